@@ -1,0 +1,399 @@
+#include "downloader.h"
+#include "ui_downloader.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdio>
+
+#include "modalbox.h"
+#include "quitapplication.h"
+#include "sha256.h"
+#include "updaterequest.h"
+
+namespace {
+
+const char* const kDefaultName = "Korrelo_Update.bin";
+const int kMaxRedirects = 5;
+
+QString defaultDownloadDir()
+{
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return location.isEmpty() ? QDir::homePath() + QStringLiteral("/Downloads/") : location;
+}
+
+uint now()
+{
+    return static_cast<uint>(QDateTime::currentSecsSinceEpoch());
+}
+
+} // namespace
+
+Downloader::Downloader(QWidget* parent)
+    : QWidget(parent)
+    , dir(defaultDownloadDir())
+    , ui(new Ui::Downloader)
+    , manager(new QNetworkAccessManager())
+    , hash(std::make_unique<Sha256>())
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui->openButton->setEnabled(false);
+    ui->openButton->hide();
+    connect(ui->stopButton, &QPushButton::clicked, this, &Downloader::cancelDownload);
+    connect(ui->openButton, &QPushButton::clicked, this, &Downloader::installUpdate);
+    setFixedSize(minimumSizeHint());
+}
+
+Downloader::~Downloader()
+{
+    dropReply();
+    if (part.isOpen()) {
+        part.close();
+        part.remove();
+    }
+    delete manager;
+    delete ui;
+}
+
+bool Downloader::useCustomInstallProcedures() const { return useCustomProcedures; }
+QString Downloader::downloadDir() const { return dir.absolutePath(); }
+QString Downloader::fileName() const { return targetName; }
+bool Downloader::isDownloading() const { return reply != nullptr; }
+
+void Downloader::setDownloadDir(const QString& path)
+{
+    if (dir.absolutePath() != path)
+        dir.setPath(path);
+}
+
+void Downloader::setChecksum(const QString& sha256Hex)
+{
+    checksum = sha256Hex.trimmed().toLower();
+}
+
+void Downloader::setUrlId(const QString& address) { url = address; }
+void Downloader::setUserAgentString(const QString& agent) { userAgentString = agent; }
+void Downloader::setUseCustomInstallProcedures(bool custom) { useCustomProcedures = custom; }
+void Downloader::setMandatoryUpdate(bool mandatory_update) { mandatoryUpdate = mandatory_update; }
+
+QString Downloader::fitFileName(const QString& name)
+{
+    // A name that could leave the download folder is no name at all.
+    const bool unfit = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    return unfit ? QString::fromLatin1(kDefaultName) : name;
+}
+
+void Downloader::setFileName(const QString& file)
+{
+    targetName = fitFileName(file);
+}
+
+QString Downloader::partPath() const { return dir.filePath(targetName + QStringLiteral(".part")); }
+QString Downloader::finalPath() const { return dir.filePath(targetName); }
+
+float Downloader::round(const qreal& input)
+{
+    return std::roundf(float(input * 100)) / 100;
+}
+
+void Downloader::dropReply()
+{
+    if (!reply)
+        return;
+    QNetworkReply* old = reply;
+    reply = nullptr;
+    old->disconnect(this);
+    old->abort();
+    old->deleteLater();
+}
+
+void Downloader::restartFile()
+{
+    part.resize(0);
+    part.seek(0);
+    hash->reset();
+    written = 0;
+}
+
+void Downloader::startDownload(const QUrl& address)
+{
+    dropReply();
+    if (part.isOpen())
+        part.close();
+    stopped = false;
+    writeError.clear();
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(0);
+    ui->stopButton->setText(tr("Stop"));
+    ui->openButton->setEnabled(false);
+    ui->openButton->hide();
+    ui->downloadLabel->setText(tr("Downloading updates"));
+    ui->timeLabel->setText(tr("Time remaining") + QStringLiteral(": ") + tr("unknown"));
+    if (targetName.isEmpty())
+        setFileName(QString());
+    showNormal();
+
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(tr("The download address is not valid."));
+        return;
+    }
+    dir.mkpath(QStringLiteral("."));
+    // Only a stale partial file goes; an older finished file stays until a verified one replaces it.
+    part.setFileName(partPath());
+    QFile::remove(partPath());
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(tr("Cannot write %1: %2").arg(partPath(), part.errorString()));
+        return;
+    }
+    restartFile();
+
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    reply = getForUpdate(*manager, request, userAgentString);
+    connect(reply, &QNetworkReply::readyRead, this, &Downloader::saveFile);
+    connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::updateProgress);
+    connect(reply, &QNetworkReply::finished, this, &Downloader::finished);
+    // Bytes that came before a redirect belong to the redirect, not to the file.
+    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl&) { restartFile(); });
+    startTime = now();
+}
+
+void Downloader::saveFile()
+{
+    if (!reply || !writeError.isEmpty())
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Read through one reused buffer: a fresh allocation per piece costs page faults that grow with
+    // the pieces, which grow whenever this side falls behind.
+    if (chunk.size() == 0)
+        chunk.resize(256 * 1024);
+    qint64 length = 0;
+    while ((length = reply->read(chunk.data(), chunk.size())) > 0) {
+        if (status >= 300)
+            continue;
+        if (part.write(chunk.constData(), length) != length) {
+            writeError = tr("Cannot write %1: %2").arg(partPath(), part.errorString());
+            reply->abort();
+            return;
+        }
+        if (!checksum.isEmpty())
+            hash->addData(chunk.constData(), length);
+        written += length;
+    }
+}
+
+QString Downloader::verify() const
+{
+    if (!writeError.isEmpty())
+        return writeError;
+    if (reply->error() != QNetworkReply::NoError)
+        return reply->errorString();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return tr("The server answered %1.").arg(status);
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != written)
+        return tr("Only %1 of %2 bytes arrived.").arg(written).arg(length.toLongLong());
+    return QString();
+}
+
+void Downloader::finished()
+{
+    if (!reply)
+        return;
+    if (stopped) {
+        part.close();
+        part.remove();
+        dropReply();
+        return;
+    }
+    saveFile();
+    QString reason = verify();
+    if (reason.isEmpty() && !checksum.isEmpty() && hash->hexResult() != checksum.toLatin1())
+        reason = tr("The downloaded file is damaged (its checksum does not match).");
+    if (reason.isEmpty() && !part.flush())
+        reason = tr("Cannot write %1: %2").arg(partPath(), part.errorString());
+    part.close();
+    // rename() puts the new file in place of an older one in one step.
+    if (reason.isEmpty() && std::rename(QFile::encodeName(partPath()).constData(),
+                                        QFile::encodeName(finalPath()).constData()) != 0)
+        reason = tr("Cannot save %1.").arg(finalPath());
+    QNetworkReply* done = reply;
+    reply = nullptr;
+    done->deleteLater();
+    if (!reason.isEmpty()) {
+        QFile::remove(partPath());
+        fail(reason);
+        return;
+    }
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(100);
+    emit downloadFinished(url, finalPath());
+    installUpdate();
+    if (useCustomProcedures)
+        setVisible(false);
+}
+
+void Downloader::fail(const QString& reason)
+{
+    ui->downloadLabel->setText(tr("Download failed"));
+    ui->timeLabel->setText(reason);
+    ui->stopButton->setText(tr("Close"));
+    showNormal();
+}
+
+void Downloader::installUpdate()
+{
+    if (useCustomProcedures)
+        return;
+    ui->stopButton->setText(tr("Close"));
+    ui->downloadLabel->setText(tr("Download complete!"));
+    ui->timeLabel->setText(tr("The installer will open separately") + QStringLiteral("..."));
+
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setInformativeText(tr("Click \"OK\" to begin installing the update"));
+    box.setWindowTitle(tr("Updater"));
+    widenBox(box);
+    const QString text = mandatoryUpdate
+        ? tr("In order to install the update, you may need to quit the application. This is a mandatory update, "
+             "exiting now will close the application")
+        : tr("In order to install the update, you may need to quit the application.");
+    box.setText(QStringLiteral("<h3>") + text + QStringLiteral("</h3>"));
+    if (runModalBox(box) == QMessageBox::Ok) {
+        openDownload();
+        setVisible(false);
+        return;
+    }
+    if (mandatoryUpdate)
+        quitApplication(0);
+    ui->openButton->setEnabled(true);
+    ui->openButton->show();
+    ui->timeLabel->setText(tr("Click the \"Open\" button to apply the update"));
+}
+
+void Downloader::openDownload()
+{
+    if (targetName.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Cannot find downloaded update!"), QMessageBox::Close,
+                        this);
+        runModalBox(box);
+        return;
+    }
+    // The desktop's handler for the file decides what "installing" means; we never run it.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(finalPath()));
+}
+
+void Downloader::cancelDownload()
+{
+    if (!reply) {
+        if (mandatoryUpdate)
+            quitApplication(0);
+        setVisible(false);
+        return;
+    }
+    QMessageBox box;
+    box.setWindowTitle(tr("Updater"));
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setText(mandatoryUpdate ? tr("Are you sure you want to cancel the download? This is a mandatory update, "
+                                     "exiting now will close the application")
+                                : tr("Are you sure you want to cancel the download?"));
+    if (runModalBox(box) != QMessageBox::Yes || !reply)
+        return;
+    setVisible(false);
+    stopped = true;
+    reply->abort();
+    if (mandatoryUpdate)
+        quitApplication(0);
+}
+
+void Downloader::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close button means Stop.
+    event->ignore();
+    cancelDownload();
+}
+
+void Downloader::updateProgress(qint64 received, qint64 total)
+{
+    if (total > 0) {
+        // Texts change once per percent: redrawing the window for every arriving piece would cost
+        // more than the transfer itself.
+        const int percent = static_cast<int>(received * 100 / total);
+        if (percent == ui->progressBar->value() && ui->progressBar->maximum() == 100)
+            return;
+        ui->progressBar->setRange(0, 100);
+        ui->progressBar->setValue(percent);
+        calculateSizes(received, total);
+        calculateTimeRemaining(received, total);
+        return;
+    }
+    if (ui->progressBar->maximum() == 0)
+        return;
+    ui->progressBar->setRange(0, 0);
+    ui->progressBar->setValue(-1);
+    ui->downloadLabel->setText(tr("Downloading Updates") + QStringLiteral("..."));
+    ui->timeLabel->setText(QStringLiteral("%1: %2").arg(tr("Time Remaining"), tr("Unknown")));
+}
+
+QString Downloader::sizeText(qint64 bytes, bool rounded)
+{
+    if (bytes < 1024)
+        return tr("%1 bytes").arg(bytes);
+    const bool kilo = bytes < 1048576;
+    const qint64 whole = bytes / (kilo ? 1024 : 1048576);
+    const QString number = rounded ? QString::number(round(qreal(whole)), 'g') : QString::number(whole);
+    return (kilo ? tr("%1 KB") : tr("%1 MB")).arg(number);
+}
+
+void Downloader::calculateSizes(qint64 received, qint64 total)
+{
+    ui->downloadLabel->setText(tr("Downloading updates") + QStringLiteral(" (") + sizeText(received, false)
+                               + QLatin1Char(' ') + tr("of") + QLatin1Char(' ') + sizeText(total, true)
+                               + QLatin1Char(')'));
+}
+
+qint64 Downloader::secondsLeft(qint64 received, qint64 total, qint64 elapsed)
+{
+    const qint64 speed = elapsed > 0 ? received / elapsed : 0;
+    if (speed <= 0)
+        return -1;
+    return std::max<qint64>(0, total - received) / speed;
+}
+
+QString Downloader::timeText(qint64 seconds)
+{
+    if (seconds < 0)
+        return tr("unknown");
+    const double estimate = double(seconds);
+    if (estimate > 7200)
+        return tr("about %1 hours").arg(int(estimate / 3600 + 0.5));
+    if (estimate > 60) {
+        const int minutes = int(estimate / 60 + 0.5);
+        return minutes > 1 ? tr("%1 minutes").arg(minutes) : tr("1 minute");
+    }
+    const int secs = int(estimate + 0.5);
+    return secs > 1 ? tr("%1 seconds").arg(secs) : tr("1 second");
+}
+
+void Downloader::calculateTimeRemaining(qint64 received, qint64 total)
+{
+    const qint64 elapsed = qint64(now()) - qint64(startTime);
+    if (elapsed <= 0)
+        return;
+    ui->timeLabel->setText(tr("Time remaining") + QStringLiteral(": ") + timeText(secondsLeft(received, total, elapsed)));
+}
