@@ -5,6 +5,7 @@
 #include "clientfixture.h"
 #include "config.h"
 #include "dialogreporterror.h"
+#include "dripserver.h"
 
 class TestClientRequests : public QObject, private ClientFixture
 {
@@ -32,6 +33,8 @@ private slots:
     void reportErrorSendsTheDialogFields();
     void accountRepliesAreBoundedAndWhole_data();
     void accountRepliesAreBoundedAndWhole();
+    void tricklingRepliesEndInTime_data();
+    void tricklingRepliesEndInTime();
     void localModeAddresses_data();
     void localModeAddresses();
     void vipOnlyFeatures_data();
@@ -434,6 +437,60 @@ void TestClientRequests::accountRepliesAreBoundedAndWhole()
         QVERIFY(run());
     QVERIFY2(boxes.texts().join('|').indexOf(QStringLiteral("Connect Server Error!")) < 0,
              qPrintable(boxes.texts().join('|')));
+}
+
+void TestClientRequests::tricklingRepliesEndInTime_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("login") << "login";
+    QTest::newRow("authorisation before a check") << "check";
+    QTest::newRow("add to dictionary") << "addToDict";
+    QTest::newRow("check piece") << "localCheck";
+}
+
+void TestClientRequests::tricklingRepliesEndInTime()
+{
+    QFETCH(QString, operation);
+
+    // A byte every 50 ms keeps any wait between bytes short; the whole reply would take 30 s.
+    const QByteArray reply = DripServer::httpReply("{\"error_id\":\"\"" + QByteArray(600, ' ') + "}");
+    DripServer drip(reply, 50);
+    drip.answerAtOnce("is-domain-ok", DripServer::httpReply("OK", "text/plain"));
+    QVERIFY(drip.start());
+    if (operation != QLatin1String("login"))
+        QVERIFY(client->login("demo", "demo"));
+    const QByteArray sites = service.sites().toUtf8();
+    const auto restore = qScopeGuard([&] {
+        qputenv("KORRELO_SERVICE_ROOTS", sites);
+        QSettings("Korrelo", "client").clear();
+        client->loadSetting();
+    });
+    qputenv("KORRELO_SERVICE_ROOTS", drip.root().toUtf8());
+    if (operation == QLatin1String("localCheck")) {
+        GetConfig()->setValueString("local_access_token", "local-token");
+        GetConfig()->setValueString("check_server", drip.root());
+    }
+    // Reads the settings again and forgets the site chosen against the service.
+    client->loadSetting();
+    client->setTransferTimeout(1000);
+
+    QString text = QStringLiteral("他门来了。");
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    if (operation == QLatin1String("localCheck")) {
+        QVERIFY(client->checkText(text));
+        QVERIFY(done.wait(20000));
+    } else if (operation == QLatin1String("login")) {
+        QVERIFY(!client->login("demo", "demo"));
+    } else if (operation == QLatin1String("addToDict")) {
+        QVERIFY(!client->addToDict(text));
+    } else {
+        QVERIFY(!client->checkText(text));
+        QVERIFY(done.isEmpty());
+    }
+    QCOMPARE(drip.dripping, 1);
+    QTRY_COMPARE(drip.givenUp, 1);
+    QCOMPARE(boxes.texts(), QStringList{"Connect Server Error! [Request timed out ]"});
+    QVERIFY(!client->isChecking());
 }
 
 QTEST_MAIN(TestClientRequests)

@@ -3,6 +3,7 @@
 
 #include "checkerclient.h"
 #include "downloader.h"
+#include "dripserver.h"
 #include "updatecenter.h"
 #include "updater.h"
 #include "updatefixture.h"
@@ -27,6 +28,7 @@ private slots:
     void feedIsReadAndOffered_data();
     void feedIsReadAndOffered();
     void requestCarriesAgentAndAddress();
+    void hangEndsAsNoUpdate_data();
     void hangEndsAsNoUpdate();
     void finishNoticeWhenAsked();
     void secondCallWhileCheckingIsIgnored();
@@ -195,10 +197,23 @@ void TestUpdater::requestCarriesAgentAndAddress()
     QVERIFY2(address.startsWith(service.root() + "site0/krl/update/client/?client_id="), qPrintable(address));
 }
 
+void TestUpdater::hangEndsAsNoUpdate_data()
+{
+    QTest::addColumn<bool>("trickle");
+    QTest::newRow("no answer") << false;
+    // A byte every 50 ms: never a long gap, the whole feed (a newer version) would take 30 s.
+    QTest::newRow("answer a byte at a time") << true;
+}
+
 void TestUpdater::hangEndsAsNoUpdate()
 {
+    QFETCH(bool, trickle);
+    const QByteArray feed = R"({"updates":{"linux":{"latest-version":"9.9","changelog":")" + QByteArray(500, 'x')
+        + R"("}}})";
+    DripServer drip(DripServer::httpReply(feed), 50);
+    QVERIFY(drip.start());
     QVERIFY(service.misbehave({{"target", "update-feed"}, {"mode", "hang"}}));
-    auto updater = makeUpdater(feedUrl());
+    auto updater = makeUpdater(trickle ? drip.root() : feedUrl());
     updater->setNotifyOnFinish(false);
     updater->setTransferTimeout(300);
     QVERIFY(check(*updater));
@@ -206,6 +221,8 @@ void TestUpdater::hangEndsAsNoUpdate()
     QVERIFY(!updater->updateAvailable());
     QVERIFY(!updater->isChecking());
     QVERIFY(service.control("release"));
+    if (trickle)
+        QTRY_COMPARE(drip.givenUp, 1);
 }
 
 void TestUpdater::finishNoticeWhenAsked()

@@ -302,7 +302,7 @@ bool CheckerClient::isLocalServer(const QUrl& url) const
         && server.port(443) == url.port(443);
 }
 
-void CheckerClient::watchReply(QNetworkReply* reply, int timeout)
+void CheckerClient::watchReply(QNetworkReply* reply, const QDeadlineTimer& deadline)
 {
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -310,15 +310,13 @@ void CheckerClient::watchReply(QNetworkReply* reply, int timeout)
         reply->setProperty(kTimedOut, true);
         reply->abort();
     });
-    // A transfer time-out: any progress restarts the wait.
-    connect(reply, &QNetworkReply::downloadProgress, timer, [timer](qint64, qint64) { timer->start(); });
-    connect(reply, &QNetworkReply::uploadProgress, timer, [timer](qint64, qint64) { timer->start(); });
+    // The time counts from the request: a server that trickles bytes gains nothing by them.
     connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     connect(reply, &QNetworkReply::sslErrors, reply, [this, reply](const QList<QSslError>&) {
         if (isLocalServer(reply->url()))
             reply->ignoreSslErrors();
     });
-    timer->start(timeout);
+    timer->start(int(std::max<qint64>(0, deadline.remainingTime())));
 }
 
 void CheckerClient::showNetworkError(QNetworkReply* reply)
@@ -367,10 +365,11 @@ bool CheckerClient::simplePost(_URL_ID id, QMap<QString, QString>& form, bool ca
         addField(body, it.key(), value);
     }
     QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> owner(formManager->post(*request, body));
+    const QDeadlineTimer deadline(timeoutMs);
     bool refused = false;
     for (;;) {
         QNetworkReply* hop = owner.data();
-        watchReply(hop, timeoutMs);
+        watchReply(hop, deadline);
         ReplySizeLimit::watch(hop, ReplySizeLimit::kAccountReplyBytes);
         if (cancellable && progress)
             connect(progress, &DialogProgress::cancel, hop, &QNetworkReply::abort);
@@ -597,13 +596,14 @@ bool CheckerClient::checkNext()
     addField(body, QStringLiteral("dict_id"), getDictInfos());
     pieceBody = body;
     replyLimit = std::max(kMinReplyLimit, kReplyBytesPerChar * piece.length());
+    pieceDeadline.setRemainingTime(timeoutMs);
     sendPiece(manager->post(*request, body));
     return true;
 }
 
 void CheckerClient::sendPiece(QNetworkReply* reply)
 {
-    watchReply(reply, timeoutMs);
+    watchReply(reply, pieceDeadline);
     ReplySizeLimit::watch(reply, replyLimit);
     if (progress)
         connect(progress, &DialogProgress::cancel, reply, &QNetworkReply::abort);

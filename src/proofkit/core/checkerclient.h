@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QMessageBox>
 #include <QMetaType>
@@ -77,7 +78,8 @@ public:
     int showMsgBox(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
     void setMsgBoxHandler(MsgBoxHandler handler);
 
-    // Longest wait without progress for one request or check piece, in milliseconds.
+    // Longest time the whole reply to one request may take, redirects included, in milliseconds;
+    // each piece of a check has its own.
     void setTransferTimeout(int ms);
     int transferTimeout() const;
 
@@ -137,7 +139,7 @@ private:
     enum class PostOutcome { NetworkError, ParseError, ServiceError, Success };
 
     std::shared_ptr<QNetworkRequest> createRequest(QString& url);
-    void watchReply(QNetworkReply* reply, int timeoutMs);
+    void watchReply(QNetworkReply* reply, const QDeadlineTimer& deadline);
     bool simplePost(_URL_ID id, QMap<QString, QString>& form, bool cancellable, bool keepServerInfo,
                     bool showNoLogin, PostOutcome* outcome = nullptr, ServerInfo* carried = nullptr);
     bool checkDomain(int site);
@@ -178,6 +180,7 @@ private:
     QString checkUrl;          // address the running piece was last posted to
     QByteArray pieceBody;      // the running piece's form, posted again when it is redirected
     qint64 replyLimit = 0;     // bytes the running piece's reply may have
+    QDeadlineTimer pieceDeadline;  // when the running piece's reply must be whole
     bool loggingIn = false;    // a login runs: its own "login_error" must not log the old account out
     bool starting = false;     // checkText is between its checks and the first piece
     // The service's "nothing found" text for a piece, shown once when the whole check found nothing.

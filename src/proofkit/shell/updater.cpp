@@ -53,6 +53,12 @@ Updater::Updater()
     m_downloader->setUserAgentString(m_userAgentString);
     connect(m_downloader, &Downloader::downloadFinished, this, &Updater::downloadFinished);
     connect(manager, &QNetworkAccessManager::finished, this, &Updater::onReply);
+    deadline.setSingleShot(true);
+    // A feed that trickles in keeps its connection alive: the time counts from the request.
+    connect(&deadline, &QTimer::timeout, this, [this] {
+        if (pending)
+            pending->abort();
+    });
 }
 
 Updater::~Updater()
@@ -113,6 +119,7 @@ void Updater::checkForUpdates()
     checking = true;
     redirects = 0;
     requestUrl = QUrl(m_url);
+    deadline.start(timeoutMs);
     sendRequest();
 }
 
@@ -120,12 +127,13 @@ void Updater::sendRequest()
 {
     QNetworkRequest request{requestUrl};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    ReplySizeLimit::watch(getForUpdate(*manager, request, m_userAgentString), kMaxFeedBytes);
+    pending = getForUpdate(*manager, request, m_userAgentString);
+    ReplySizeLimit::watch(pending, kMaxFeedBytes);
 }
 
 void Updater::endCheck(bool available)
 {
+    deadline.stop();
     setUpdateAvailable(available);
     checking = false;
     emit checkingFinished(m_url);
@@ -161,6 +169,7 @@ void Updater::onReply(QNetworkReply* reply)
         return;
     }
     if (m_customAppcast) {
+        deadline.stop();
         checking = false;
         emit appcastDownloaded(m_url, body);
         emit checkingFinished(m_url);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include "proofkit_export.h"
@@ -40,7 +42,7 @@ public:
     bool isChecking() const;
     Downloader* downloader() const;
 
-    // Longest wait without progress for the feed, in milliseconds.
+    // Longest time the feed's whole reply may take, redirects included, in milliseconds.
     void setTransferTimeout(int ms);
     int transferTimeout() const;
 
@@ -101,4 +103,6 @@ private:
     bool checking = false;
     int redirects = 0;
     int timeoutMs = 30000;
+    QTimer deadline;                  // ends a check whose feed has not arrived whole in time
+    QPointer<QNetworkReply> pending;  // the feed request under way
 };
