@@ -271,8 +271,20 @@
         <translation>下载的文件已损坏（校验和不符）。</translation>
     </message>
     <message>
-        <source>Cannot save %1.</source>
-        <translation>无法保存 %1。</translation>
+        <source>Cannot save %1: %2</source>
+        <translation>无法保存 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: the folder has no free name left for it.</source>
+        <translation>无法保存 %1：文件夹中已没有可用的文件名。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: the disk is full.</source>
+        <translation>无法写入 %1：磁盘已满。</translation>
+    </message>
+    <message>
+        <source>The download is too slow (less than %1 a second for %2 s).</source>
+        <translation>下载速度过慢（%2 秒内每秒不足 %1）。</translation>
     </message>
     <message>
         <source>Download failed</source>

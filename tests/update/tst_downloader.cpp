@@ -3,9 +3,12 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "downloader.h"
+#include "dripserver.h"
 #include "updatefixture.h"
 
 Q_DECLARE_METATYPE(Fields)
@@ -30,8 +33,12 @@ private slots:
     void outcomes_data();
     void outcomes();
     void writeFailureLeavesNothing();
+    void saveFailuresSayWhy_data();
+    void saveFailuresSayWhy();
     void neverOverwrites_data();
     void neverOverwrites();
+    void nameTakenAtTheLastMoment_data();
+    void nameTakenAtTheLastMoment();
     void startedAgainLeavesOneFile();
     void stopHalfwayThenStartOver_data();
     void stopHalfwayThenStartOver();
@@ -129,6 +136,20 @@ void TestDownloader::fileNames_data()
     QTest::newRow("leading dots and blanks") << "http://h/files/.%20..setup.bin" << "setup.bin";
     QTest::newRow("only dots") << "http://h/files/..." << "Korrelo_Update.bin";
     QTest::newRow("control characters") << "http://h/files/a%0A%00b.bin" << "ab.bin";
+    QTest::newRow("right-to-left override") << "http://h/files/x%E2%80%AEbed.sh" << "xbed.sh";
+    QTest::newRow("bidi isolates and marks") << "http://h/files/%E2%81%A6a%E2%81%A9%E2%80%8F.bin%E2%80%8E"
+                                             << "a.bin";
+    QTest::newRow("zero width and byte order mark") << "http://h/files/a%E2%80%8B%EF%BB%BFb.bin" << "ab.bin";
+    QTest::newRow("line separator") << "http://h/files/a%E2%80%A8b.bin" << "ab.bin";
+    QTest::newRow("format character before a dot") << "http://h/files/%E2%80%8B.bashrc" << "bashrc";
+    QTest::newRow("only format characters") << "http://h/files/%E2%80%AE%E2%80%8B" << "Korrelo_Update.bin";
+    QTest::newRow("division slash") << "http://h/files/etc%E2%88%95passwd" << "etc_passwd";
+    QTest::newRow("fraction slash") << "http://h/files/a%E2%81%84b.bin" << "a_b.bin";
+    QTest::newRow("full-width solidus") << "http://h/files/a%EF%BC%8Fb.bin" << "a_b.bin";
+    QTest::newRow("big solidus") << "http://h/files/a%E2%A7%B8b.bin" << "a_b.bin";
+    QTest::newRow("full-width reverse solidus") << "http://h/files/a%EF%BC%BCb.bin" << "a_b.bin";
+    QTest::newRow("overlaid long solidus") << "http://h/files/a%CC%B8b.bin" << "a_b.bin";
+    QTest::newRow("Chinese name kept") << "http://h/files/%E6%9B%B4%E6%96%B0.bin" << "更新.bin";
     QTest::newRow("empty") << "" << "Korrelo_Update.bin";
 }
 
@@ -175,6 +196,10 @@ void TestDownloader::outcomes_data()
     QTest::newRow("announced over the limit") << "" << Fields{} << "right" << qint64(512 * 1024) << false << tooLarge;
     QTest::newRow("grows over the limit") << "?chunked=1" << Fields{} << "right" << qint64(512 * 1024) << false
                                           << tooLarge;
+    // From a server of the test's own that sends a byte of the file every 50 ms.
+    QTest::newRow("trickles below the least rate")
+        << "drip" << Fields{} << "right" << qint64(0) << false
+        << "The download is too slow (less than 1 KB a second for 1 s).";
 }
 
 void TestDownloader::outcomes()
@@ -188,6 +213,8 @@ void TestDownloader::outcomes()
     if (!rule.isEmpty())
         QVERIFY(service.misbehave(Fields{{"target", "update-file"}} + rule));
     const QString sha = feedEntry().value("sha256").toString();
+    DripServer drip(DripServer::httpReply(QByteArray(4096, 'd'), "application/octet-stream"), 50);
+    QVERIFY(drip.start());
     // An older download of the same name survives, whatever becomes of the new one.
     {
         QFile older(finalPath());
@@ -201,7 +228,7 @@ void TestDownloader::outcomes()
     downloader->setChecksum(checksum == "none" ? QString() : checksum == "wrong" ? QString(64, 'a') : sha.toUpper());
     QSignalSpy finished(downloader.get(), &Downloader::downloadFinished);
     defaultAnswer = QMessageBox::Cancel;
-    downloader->startDownload(QUrl(fileUrl(query)));
+    downloader->startDownload(QUrl(query == "drip" ? drip.root() + "korrelo-3.5.bin" : fileUrl(query)));
     QVERIFY(downloader->isVisible());
     QVERIFY(settle(*downloader));
     QCOMPARE(finished.size(), succeeds ? 1 : 0);
@@ -250,6 +277,55 @@ void TestDownloader::writeFailureLeavesNothing()
     QVERIFY(boxes.isEmpty());
     QCOMPARE(label(*downloader, "downloadLabel"), QString("Download failed"));
     QVERIFY(label(*downloader, "timeLabel").startsWith("Cannot write"));
+    // The short write before the refusal must not hide why.
+    QCOMPARE(label(*downloader, "timeLabel"), "Cannot write " + finalPath() + ".part: File too large");
+}
+
+void TestDownloader::saveFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("taken");   // numbered names already there: "file", "part" or none
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("reason");  // %1: the folder
+    QTest::newRow("disk full") << "" << true << "Cannot write %1/korrelo-3.5.bin.part: the disk is full.";
+    const QString noName = "Cannot save %1/korrelo-3.5.bin: the folder has no free name left for it.";
+    QTest::newRow("every name taken") << "file" << false << noName;
+    QTest::newRow("every partial name taken") << "part" << false << noName;
+}
+
+void TestDownloader::saveFailuresSayWhy()
+{
+    QFETCH(QString, taken);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, reason);
+    const QDir dir(folder->path());
+    for (int n = 0; n < 1000 && !taken.isEmpty(); ++n) {
+        const QString suffix = n ? QString(" (%1)").arg(n) : QString();
+        QFile mine(dir.filePath(taken == "file" ? "korrelo-3.5" + suffix + ".bin" : "korrelo-3.5.bin" + suffix + ".part"));
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = folderEntries();
+    auto downloader = makeDownloader();
+    downloader->startDownload(QUrl(fileUrl()));
+    if (diskFull) {
+        // The partial file's descriptor now writes to a device that is always full.
+        const QString part = QFileInfo(finalPath() + ".part").canonicalFilePath();
+        const QDir fds("/proc/self/fd");
+        int replaced = 0;
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() != part)
+                continue;
+            const int full = ::open("/dev/full", O_WRONLY);
+            QVERIFY(full >= 0 && ::dup2(full, fd.toInt()) >= 0);
+            ::close(full);
+            ++replaced;
+        }
+        QCOMPARE(replaced, 1);
+    }
+    QVERIFY(settle(*downloader));
+    QCOMPARE(label(*downloader, "downloadLabel"), QString("Download failed"));
+    QCOMPARE(label(*downloader, "timeLabel"), reason.arg(folder->path()));
+    QCOMPARE(folderEntries(), before);
+    QVERIFY(boxes.isEmpty());
 }
 
 void TestDownloader::neverOverwrites_data()
@@ -423,6 +499,63 @@ void TestDownloader::installAnswers()
     button(*downloader, "openButton")->click();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(finalPath())});
     QVERIFY(!downloader->isVisible());
+}
+
+void TestDownloader::nameTakenAtTheLastMoment_data()
+{
+    QTest::addColumn<QStringList>("appearing");   // put at each name just before the rename
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("a file") << QStringList{"file"} << "korrelo-3.5 (1).bin";
+    QTest::newRow("a link to a file of the user's") << QStringList{"link"} << "korrelo-3.5 (1).bin";
+    QTest::newRow("a dangling link") << QStringList{"dangling"} << "korrelo-3.5 (1).bin";
+    QTest::newRow("a file, then a link") << QStringList{"file", "link"} << "korrelo-3.5 (2).bin";
+}
+
+void TestDownloader::nameTakenAtTheLastMoment()
+{
+    QFETCH(QStringList, appearing);
+    QFETCH(QString, saved);
+    const QDir dir(folder->path());
+    QVERIFY(dir.mkpath("inner"));
+    const QDir inner(dir.filePath("inner"));
+    QFile outside(dir.filePath("outside"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("mine");
+    outside.close();
+    auto downloader = makeDownloader();
+    downloader->setDownloadDir(inner.path());
+    QStringList put;
+    downloader->setBeforeRenameHook([&](const QString& path) {
+        if (put.size() == appearing.size())
+            return;
+        const QString kind = appearing.at(put.size());
+        put << path;
+        if (kind == "link" || kind == "dangling") {
+            QFile::link(kind == "link" ? "../outside" : "missing/file", path);
+            return;
+        }
+        QFile mine(path);
+        if (mine.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            mine.write("mine");
+    });
+    QSignalSpy finished(downloader.get(), &Downloader::downloadFinished);
+    defaultAnswer = QMessageBox::Cancel;
+    downloader->startDownload(QUrl(fileUrl()));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(put.size(), appearing.size());
+    QCOMPARE(finished.first().at(1).toString(), inner.filePath(saved));
+    QCOMPARE(sha256Of(inner.filePath(saved)), feedEntry().value("sha256").toString());
+    const QString mineSha = QCryptographicHash::hash("mine", QCryptographicHash::Sha256).toHex();
+    QCOMPARE(sha256Of(dir.filePath("outside")), mineSha);
+    for (int i = 0; i < put.size(); ++i) {
+        const QFileInfo there(put.at(i));
+        QCOMPARE(there.isSymLink(), appearing.at(i) != "file");
+        if (appearing.at(i) == "file")
+            QCOMPARE(sha256Of(put.at(i)), mineSha);
+        if (appearing.at(i) == "dangling")
+            QVERIFY(!there.exists());
+    }
+    QCOMPARE(inner.entryList(QDir::Files | QDir::System).size(), appearing.size() + 1);
 }
 
 QTEST_MAIN(TestDownloader)

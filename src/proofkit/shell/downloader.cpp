@@ -8,10 +8,13 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "modalbox.h"
 #include "quitapplication.h"
@@ -55,6 +58,76 @@ bool taken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Characters drawn as a slash or a backslash (or laid over the one before as one): in a name they
+// would show a folder that is not there.
+bool looksLikeSlash(char32_t c)
+{
+    switch (c) {
+    case 0x0337: case 0x0338: case 0x1735: case 0x2044: case 0x20E5: case 0x2215: case 0x2216:
+    case 0x2571: case 0x2572: case 0x27CB: case 0x27CD: case 0x29F5: case 0x29F8: case 0x29F9:
+    case 0x2CFA: case 0x3033: case 0xFE68: case 0xFF0F: case 0xFF3C: case 0x1D10D:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Control and format characters (the bidirectional marks among them) and line separators: a
+// right-to-left mark shows "gpj.sh" as "hs.jpg".
+bool isHiddenOrControl(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Gives the file at `from` the name `to` where nothing holds it yet, and never by a copy: the
+// kernel refuses a taken name, link or file, instead of replacing it. The errno of the failure,
+// 0 on success.
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without that rename: a new hard link fails on a taken name just the same.
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(source.constData());
+    return 0;
+}
+
+// Writes all of the bytes, going on after a short write so the failure behind it is seen; the
+// errno of that failure, 0 when everything went.
+int writeAll(int fd, const char* data, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t done = ::write(fd, data, size_t(length));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        data += done;
+        length -= done;
+    }
+    return 0;
+}
+
+QString writeFailure(const QString& path, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return Downloader::tr("Cannot write %1: the disk is full.").arg(path);
+    return Downloader::tr("Cannot write %1: %2").arg(path, qt_error_string(error));
+}
+
 } // namespace
 
 Downloader::Downloader(QWidget* parent)
@@ -65,13 +138,7 @@ Downloader::Downloader(QWidget* parent)
     , hash(std::make_unique<Sha256>())
 {
     ui->setupUi(this);
-    stallTimer.setSingleShot(true);
-    connect(&stallTimer, &QTimer::timeout, this, [this] {
-        if (!reply)
-            return;
-        stalled = true;
-        reply->abort();
-    });
+    connect(&stallTimer, &QTimer::timeout, this, &Downloader::checkRate);
     setWindowIcon(QIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     ui->openButton->setEnabled(false);
@@ -118,7 +185,14 @@ QString Downloader::fitFileName(const QString& name)
     // Only the last piece of a path, so the file cannot land outside the download folder; no
     // leading dot, so it can be neither a hidden settings file nor "..".
     QString base = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
-    base.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
+    QString kept;
+    for (const char32_t c : base.toUcs4()) {
+        if (looksLikeSlash(c))
+            kept += QLatin1Char('_');
+        else if (!isHiddenOrControl(c))
+            kept += QString::fromUcs4(&c, 1);
+    }
+    base = kept;
     while (base.startsWith(QLatin1Char('.')) || base.startsWith(QLatin1Char(' ')))
         base.remove(0, 1);
     return base.trimmed().isEmpty() ? QString::fromLatin1(kDefaultName) : base;
@@ -140,27 +214,37 @@ bool Downloader::openFreshPart()
     // Exclusive creation: a file or link already there is never opened, let alone truncated.
     for (int n = 0; n < kMaxNumbered; ++n) {
         part.setFileName(dir.filePath(numbered(targetName + QStringLiteral(".part"), n)));
-        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Unbuffered: the bytes go to the file through writeAll, which sees every failure.
+        if (part.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!taken(part.fileName()))
             break;
     }
-    fail(tr("Cannot write %1: %2").arg(part.fileName(), part.errorString()));
+    fail(taken(part.fileName()) ? tr("Cannot save %1: the folder has no free name left for it.")
+                                      .arg(dir.filePath(targetName))
+                                : tr("Cannot write %1: %2").arg(part.fileName(), part.errorString()));
     return false;
 }
 
-QString Downloader::keepUnderFreshName()
+QString Downloader::keepUnderFreshName(QString* reason)
 {
-    // A rename that refuses to replace: an existing file of the user's keeps its name and bytes.
+    // Something may take a name between the look and the rename; the rename then fails rather than
+    // replace it, and the next name is tried.
     for (int n = 0; n < kMaxNumbered; ++n) {
         const QString path = dir.filePath(numbered(targetName, n));
         if (taken(path))
             continue;
-        if (part.rename(path))
+        if (beforeRename)
+            beforeRename(path);
+        const int error = renameNoReplace(part.fileName(), path);
+        if (error == 0)
             return path;
-        if (!taken(path))
-            break;
+        if (error == EEXIST)
+            continue;
+        *reason = tr("Cannot save %1: %2").arg(path, qt_error_string(error));
+        return QString();
     }
+    *reason = tr("Cannot save %1: the folder has no free name left for it.").arg(dir.filePath(targetName));
     return QString();
 }
 
@@ -179,6 +263,25 @@ int Downloader::stallTimeout() const
     return stallMs;
 }
 
+void Downloader::setBeforeRenameHook(std::function<void(const QString&)> hook)
+{
+    beforeRename = std::move(hook);
+}
+
+void Downloader::checkRate()
+{
+    if (!reply)
+        return;
+    // A trickle keeps a connection alive without ever finishing: what counts is how much came.
+    if (spanBytes * 1000 >= minimumRate() * stallMs) {
+        spanBytes = 0;
+        return;
+    }
+    stalled = spanBytes == 0;
+    slow = !stalled;
+    reply->abort();
+}
+
 void Downloader::dropReply()
 {
     stallTimer.stop();
@@ -193,8 +296,9 @@ void Downloader::dropReply()
 
 void Downloader::restartFile()
 {
-    part.resize(0);
-    part.seek(0);
+    // On the descriptor itself, which writeAll moves and the file object does not track.
+    if (::ftruncate(part.handle(), 0) != 0 || ::lseek(part.handle(), 0, SEEK_SET) != 0)
+        writeError = writeFailure(partPath(), errno);
     hash->reset();
     written = 0;
 }
@@ -237,9 +341,9 @@ void Downloader::startDownload(const QUrl& address)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     reply = getForUpdate(*manager, request, userAgentString);
     stalled = false;
+    slow = false;
+    spanBytes = 0;
     stallTimer.start(stallMs);
-    // Any byte, of this address or after a redirect, shows the transfer still moves.
-    connect(reply, &QNetworkReply::downloadProgress, &stallTimer, [this] { stallTimer.start(stallMs); });
     connect(reply, &QNetworkReply::readyRead, this, &Downloader::saveFile);
     connect(reply, &QNetworkReply::downloadProgress, this, &Downloader::updateProgress);
     connect(reply, &QNetworkReply::finished, this, &Downloader::finished);
@@ -259,6 +363,8 @@ void Downloader::saveFile()
         chunk.resize(256 * 1024);
     qint64 length = 0;
     while ((length = reply->read(chunk.data(), chunk.size())) > 0) {
+        // Bytes of a redirect count for the rate too: they show the server answering.
+        spanBytes += length;
         if (status >= 300)
             continue;
         if (written + length > limitBytes) {
@@ -266,8 +372,8 @@ void Downloader::saveFile()
             reply->abort();
             return;
         }
-        if (part.write(chunk.constData(), length) != length) {
-            writeError = tr("Cannot write %1: %2").arg(partPath(), part.errorString());
+        if (const int error = writeAll(part.handle(), chunk.constData(), length)) {
+            writeError = writeFailure(partPath(), error);
             reply->abort();
             return;
         }
@@ -283,6 +389,10 @@ QString Downloader::verify() const
         return writeError;
     if (stalled)
         return tr("The download stalled (no data for %1 s).").arg((stallMs + 999) / 1000);
+    if (slow)
+        return tr("The download is too slow (less than %1 a second for %2 s).")
+            .arg(sizeText(minimumRate(), false))
+            .arg((stallMs + 999) / 1000);
     if (tooLarge)
         return tr("The download is larger than an update can be (over %1).").arg(sizeText(limitBytes, false));
     if (reply->error() != QNetworkReply::NoError)
@@ -316,14 +426,9 @@ void Downloader::finished()
     QString reason = verify();
     if (reason.isEmpty() && !checksum.isEmpty() && hash->hexResult() != checksum.toLatin1())
         reason = tr("The downloaded file is damaged (its checksum does not match).");
-    if (reason.isEmpty() && !part.flush())
-        reason = tr("Cannot write %1: %2").arg(partPath(), part.errorString());
     part.close();
-    if (reason.isEmpty()) {
-        savedPath = keepUnderFreshName();
-        if (savedPath.isEmpty())
-            reason = tr("Cannot save %1.").arg(dir.filePath(targetName));
-    }
+    if (reason.isEmpty())
+        savedPath = keepUnderFreshName(&reason);
     QNetworkReply* done = reply;
     reply = nullptr;
     done->deleteLater();

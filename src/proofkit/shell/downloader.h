@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "proofkit_export.h"
@@ -39,9 +40,13 @@ public:
     // Largest file taken; a longer transfer fails before it fills the disk.
     void setSizeLimit(qint64 bytes);
     qint64 sizeLimit() const;
-    // Longest wait for the next byte before the download fails, in milliseconds.
+    // The span, in milliseconds, over which the transfer must bring at least minimumRate() bytes a
+    // second; one that brings less fails.
     void setStallTimeout(int ms);
     int stallTimeout() const;
+    static constexpr qint64 minimumRate() { return 1024; }
+    // Called with the free name the finished file is about to take, just before it takes it.
+    void setBeforeRenameHook(std::function<void(const QString& path)> hook);
 
     static float round(const qreal& input);
     // The window's texts for a byte count (KB and MB rounded or cut) and for seconds left.
@@ -50,6 +55,7 @@ public:
     // Seconds still needed at the speed so far; -1 when it cannot be told.
     static qint64 secondsLeft(qint64 received, qint64 total, qint64 elapsed);
     // The name itself when it is fit to be a file in the download folder, else the default name.
+    // Control and format characters go, and characters that look like a slash become '_'.
     static QString fitFileName(const QString& name);
 
 signals:
@@ -79,7 +85,8 @@ protected:
 private:
     QString partPath() const;
     bool openFreshPart();
-    QString keepUnderFreshName();
+    QString keepUnderFreshName(QString* reason);
+    void checkRate();
     void dropReply();
     void restartFile();
     void fail(const QString& reason);
@@ -107,9 +114,12 @@ private:
     qint64 written = 0;
     QString writeError;     // set when the file refused data; the transfer is then aborted
     bool stopped = false;   // the user stopped the transfer
-    // No byte for this long ends the download as failed; the system's other transfers give up
-    // after half a minute too.
+    // A transfer that brings less than the minimum rate over this span fails; the system's other
+    // transfers give up after half a minute too.
     int stallMs = 30000;
     QTimer stallTimer;
-    bool stalled = false;   // the transfer was aborted for it
+    qint64 spanBytes = 0;   // arrived since the span began
+    bool stalled = false;   // the transfer was aborted for bringing nothing in a span
+    bool slow = false;      // ... for bringing too little
+    std::function<void(const QString&)> beforeRename;
 };
