@@ -37,8 +37,6 @@ private slots:
     void saveFailuresSayWhy();
     void neverOverwrites_data();
     void neverOverwrites();
-    void nameTakenAtTheLastMoment_data();
-    void nameTakenAtTheLastMoment();
     void startedAgainLeavesOneFile();
     void stopHalfwayThenStartOver_data();
     void stopHalfwayThenStartOver();
@@ -332,25 +330,38 @@ void TestDownloader::neverOverwrites_data()
 {
     QTest::addColumn<QString>("name");        // from the feed
     QTest::addColumn<QStringList>("files");   // there before the download; "name>target" is a link
+    QTest::addColumn<QStringList>("late");    // put there just as the download is about to take the name
     QTest::addColumn<QString>("saved");
     const QString name = "korrelo-3.5.bin";
-    QTest::newRow("free name") << name << QStringList{} << "korrelo-3.5.bin";
-    QTest::newRow("name taken") << name << QStringList{"korrelo-3.5.bin"} << "korrelo-3.5 (1).bin";
-    QTest::newRow("first numbers taken") << name << QStringList{"korrelo-3.5.bin", "korrelo-3.5 (1).bin"}
+    const QStringList none;
+    QTest::newRow("free name") << name << none << none << "korrelo-3.5.bin";
+    QTest::newRow("name taken") << name << QStringList{"korrelo-3.5.bin"} << none << "korrelo-3.5 (1).bin";
+    QTest::newRow("first numbers taken") << name << QStringList{"korrelo-3.5.bin", "korrelo-3.5 (1).bin"} << none
                                          << "korrelo-3.5 (2).bin";
-    QTest::newRow("partial name taken") << name << QStringList{"korrelo-3.5.bin.part"} << "korrelo-3.5.bin";
-    QTest::newRow("dangling link on the name") << name << QStringList{"korrelo-3.5.bin>missing/file"}
+    QTest::newRow("partial name taken") << name << QStringList{"korrelo-3.5.bin.part"} << none << "korrelo-3.5.bin";
+    QTest::newRow("dangling link on the name") << name << QStringList{"korrelo-3.5.bin>missing/file"} << none
                                                << "korrelo-3.5 (1).bin";
-    QTest::newRow("partial name links outside") << name << QStringList{"korrelo-3.5.bin.part>../outside"}
+    QTest::newRow("partial name links outside") << name << QStringList{"korrelo-3.5.bin.part>../outside"} << none
                                                 << "korrelo-3.5.bin";
-    QTest::newRow("hidden name taken") << ".notes.txt" << QStringList{"notes.txt", ".notes.txt"} << "notes (1).txt";
-    QTest::newRow("percent sign in the name") << "a%2b" << QStringList{"a%2b"} << "a%2b (1)";
+    QTest::newRow("hidden name taken") << ".notes.txt" << QStringList{"notes.txt", ".notes.txt"} << none
+                                       << "notes (1).txt";
+    QTest::newRow("percent sign in the name") << "a%2b" << QStringList{"a%2b"} << none << "a%2b (1)";
+    QTest::newRow("a file at the last moment") << name << none << QStringList{"korrelo-3.5.bin"}
+                                               << "korrelo-3.5 (1).bin";
+    QTest::newRow("a link outside at the last moment") << name << none << QStringList{"korrelo-3.5.bin>../outside"}
+                                                       << "korrelo-3.5 (1).bin";
+    QTest::newRow("a dangling link at the last moment")
+        << name << none << QStringList{"korrelo-3.5.bin>missing/file"} << "korrelo-3.5 (1).bin";
+    QTest::newRow("a file, then a link, at the last moment")
+        << name << QStringList{"korrelo-3.5 (1).bin"} << QStringList{"korrelo-3.5.bin", "korrelo-3.5 (2).bin>../outside"}
+        << "korrelo-3.5 (3).bin";
 }
 
 void TestDownloader::neverOverwrites()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, files);
+    QFETCH(QStringList, late);
     QFETCH(QString, saved);
     const QDir dir(folder->path());
     QVERIFY(dir.mkpath("inner"));
@@ -361,25 +372,32 @@ void TestDownloader::neverOverwrites()
     outside.write("mine");
     outside.close();
     QStringList names;
-    for (const QString& file : files) {
+    const auto place = [&](const QString& file) {
         const QString there = file.section('>', 0, 0);
         const QString target = file.section('>', 1);
         names << there;
-        if (!target.isEmpty()) {
-            QVERIFY(QFile::link(target, inner.filePath(there)));
-            continue;
-        }
+        if (!target.isEmpty())
+            return QFile::link(target, inner.filePath(there));
         QFile mine(inner.filePath(there));
-        QVERIFY(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-    }
+        return mine.open(QIODevice::WriteOnly | QIODevice::NewOnly) && mine.write("mine") == 4;
+    };
+    for (const QString& file : files)
+        QVERIFY(place(file));
     auto downloader = makeDownloader();
     downloader->setDownloadDir(inner.path());
     downloader->setFileName(name);
+    int placedLate = 0;
+    downloader->setBeforeRenameHook([&](const QString& path) {
+        for (const QString& file : late) {
+            if (inner.filePath(file.section('>', 0, 0)) == path)
+                placedLate += place(file) ? 1 : 0;
+        }
+    });
     QSignalSpy finished(downloader.get(), &Downloader::downloadFinished);
     defaultAnswer = QMessageBox::Cancel;
     downloader->startDownload(QUrl(fileUrl()));
     QVERIFY(finished.wait(20000));
+    QCOMPARE(placedLate, late.size());
     QCOMPARE(finished.first().at(1).toString(), inner.filePath(saved));
     QCOMPARE(sha256Of(inner.filePath(saved)), feedEntry().value("sha256").toString());
     names << saved;
@@ -387,7 +405,8 @@ void TestDownloader::neverOverwrites()
     QCOMPARE(inner.entryList(QDir::Files | QDir::System | QDir::Hidden), names);
     const QString mineSha = QCryptographicHash::hash("mine", QCryptographicHash::Sha256).toHex();
     QCOMPARE(sha256Of(dir.filePath("outside")), mineSha);
-    for (const QString& file : files) {
+    for (const QString& file : files + late) {
+        QCOMPARE(QFileInfo(inner.filePath(file.section('>', 0, 0))).isSymLink(), file.contains('>'));
         if (!file.contains('>'))
             QCOMPARE(sha256Of(inner.filePath(file)), mineSha);
     }
@@ -499,63 +518,6 @@ void TestDownloader::installAnswers()
     button(*downloader, "openButton")->click();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(finalPath())});
     QVERIFY(!downloader->isVisible());
-}
-
-void TestDownloader::nameTakenAtTheLastMoment_data()
-{
-    QTest::addColumn<QStringList>("appearing");   // put at each name just before the rename
-    QTest::addColumn<QString>("saved");
-    QTest::newRow("a file") << QStringList{"file"} << "korrelo-3.5 (1).bin";
-    QTest::newRow("a link to a file of the user's") << QStringList{"link"} << "korrelo-3.5 (1).bin";
-    QTest::newRow("a dangling link") << QStringList{"dangling"} << "korrelo-3.5 (1).bin";
-    QTest::newRow("a file, then a link") << QStringList{"file", "link"} << "korrelo-3.5 (2).bin";
-}
-
-void TestDownloader::nameTakenAtTheLastMoment()
-{
-    QFETCH(QStringList, appearing);
-    QFETCH(QString, saved);
-    const QDir dir(folder->path());
-    QVERIFY(dir.mkpath("inner"));
-    const QDir inner(dir.filePath("inner"));
-    QFile outside(dir.filePath("outside"));
-    QVERIFY(outside.open(QIODevice::WriteOnly));
-    outside.write("mine");
-    outside.close();
-    auto downloader = makeDownloader();
-    downloader->setDownloadDir(inner.path());
-    QStringList put;
-    downloader->setBeforeRenameHook([&](const QString& path) {
-        if (put.size() == appearing.size())
-            return;
-        const QString kind = appearing.at(put.size());
-        put << path;
-        if (kind == "link" || kind == "dangling") {
-            QFile::link(kind == "link" ? "../outside" : "missing/file", path);
-            return;
-        }
-        QFile mine(path);
-        if (mine.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            mine.write("mine");
-    });
-    QSignalSpy finished(downloader.get(), &Downloader::downloadFinished);
-    defaultAnswer = QMessageBox::Cancel;
-    downloader->startDownload(QUrl(fileUrl()));
-    QVERIFY(finished.wait(20000));
-    QCOMPARE(put.size(), appearing.size());
-    QCOMPARE(finished.first().at(1).toString(), inner.filePath(saved));
-    QCOMPARE(sha256Of(inner.filePath(saved)), feedEntry().value("sha256").toString());
-    const QString mineSha = QCryptographicHash::hash("mine", QCryptographicHash::Sha256).toHex();
-    QCOMPARE(sha256Of(dir.filePath("outside")), mineSha);
-    for (int i = 0; i < put.size(); ++i) {
-        const QFileInfo there(put.at(i));
-        QCOMPARE(there.isSymLink(), appearing.at(i) != "file");
-        if (appearing.at(i) == "file")
-            QCOMPARE(sha256Of(put.at(i)), mineSha);
-        if (appearing.at(i) == "dangling")
-            QVERIFY(!there.exists());
-    }
-    QCOMPARE(inner.entryList(QDir::Files | QDir::System).size(), appearing.size() + 1);
 }
 
 QTEST_MAIN(TestDownloader)
