@@ -284,12 +284,15 @@ bool TextEditEx::writeFile(const QString& path)
     const QString text = isHtmlName(path) ? document()->toHtml(target->name()) : lineEnds.write(*document());
     int newEncoding = encoding;
     QByteArray bytes = byteOrderMark(encoding) + encode(target, text);
-    // GB18030 without a mark is told from other code pages by its bytes alone; where those would
-    // read back otherwise (refused, as UTF-8, as other text), the GB18030 mark goes first.
-    if (encoding == ENCODING_NONE && target == QTextCodec::codecForName("GB18030")) {
+    // A file without a mark is told by its bytes alone. Where those would read back otherwise, the
+    // codec's mark goes first: a text that starts with U+FEFF would read as a mark and lose it, and
+    // GB18030 may read as UTF-8 or as other text, or be refused.
+    if (encoding == ENCODING_NONE) {
+        const bool gb18030 = target == QTextCodec::codecForName("GB18030");
         const Reading back = readText(bytes);
-        if (back.codec != target || back.text != text || back.broken || !back.otherCharset.empty()) {
-            newEncoding = EncodingGb18030Mark;
+        if (back.encoding != ENCODING_NONE
+            || (gb18030 && (back.codec != target || back.text != text || back.broken || !back.otherCharset.empty()))) {
+            newEncoding = gb18030 ? EncodingGb18030Mark : ENCODING_UTF8;
             bytes.prepend(byteOrderMark(newEncoding));
         }
     }
