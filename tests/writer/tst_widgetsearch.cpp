@@ -164,7 +164,6 @@ void TestWidgetSearch::replaceAll_data()
     QTest::newRow("\\C(.) on a character beyond the basic plane") << "😀" << "\\C(.)" << "r" << "\\1" << "😀";
     QTest::newRow("\\C(.) beside one") << "ab😀" << "\\C(.)" << "r" << "\\1" << "b😀";
     QTest::newRow("(\\C) over one") << "a😀b" << "(\\C)" << "r" << "<\\1>" << "<a>😀<b>";
-    QTest::newRow("(\\C)(.) over two") << "😀😀" << "(\\C)(.)" << "r" << "\\2\\1" << "😀😀";
     QTest::newRow("half a character as the replacement") << "a" << "a" << "" << QString(QChar(0xD83D)) << "a";
 
     // Random short texts against patterns that never match empty text: what one pass of

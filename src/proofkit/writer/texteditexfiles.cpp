@@ -284,17 +284,19 @@ bool TextEditEx::writeFile(const QString& path)
     const QString text = isHtmlName(path) ? document()->toHtml(target->name()) : lineEnds.write(*document());
     int newEncoding = encoding;
     QByteArray bytes = byteOrderMark(encoding) + encode(target, text);
-    // A file without a mark is told by its bytes alone. Where those would read back otherwise, the
-    // codec's mark goes first: a text that starts with U+FEFF would read as a mark and lose it, and
-    // GB18030 may read as UTF-8 or as other text, or be refused.
-    if (encoding == ENCODING_NONE) {
-        const bool gb18030 = target == QTextCodec::codecForName("GB18030");
+    // A file without a mark is told by its bytes alone. Where GB18030 would read back otherwise (as
+    // UTF-8, as other text, refused, without a U+FEFF it starts with), the GB18030 mark goes first,
+    // and the file keeps it from then on. UTF-8 that starts with U+FEFF would read as a mark and
+    // lose it: a mark goes before it while it is there, so the file is back to its own bytes once
+    // the character is gone.
+    if (encoding == ENCODING_NONE && target == QTextCodec::codecForName("GB18030")) {
         const Reading back = readText(bytes);
-        if (back.encoding != ENCODING_NONE
-            || (gb18030 && (back.codec != target || back.text != text || back.broken || !back.otherCharset.empty()))) {
-            newEncoding = gb18030 ? EncodingGb18030Mark : ENCODING_UTF8;
+        if (back.codec != target || back.text != text || back.broken || !back.otherCharset.empty()) {
+            newEncoding = EncodingGb18030Mark;
             bytes.prepend(byteOrderMark(newEncoding));
         }
+    } else if (encoding == ENCODING_NONE && text.startsWith(QChar(0xFEFF))) {
+        bytes.prepend(byteOrderMark(ENCODING_UTF8));
     }
 
     QSaveFile file(path);
