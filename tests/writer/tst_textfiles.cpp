@@ -163,8 +163,8 @@ private slots:
     void editedLinesKeepTheirEnd_data();
     void editedLinesKeepTheirEnd();
     void randomEditsOpenAgain();
-    void joinsUndoInOneStep_data();
-    void joinsUndoInOneStep();
+    void joinsKeepTheHistory_data();
+    void joinsKeepTheHistory();
     void savedFilesOpenAgain_data();
     void savedFilesOpenAgain();
     void htmlShownFormattedAndSavedPlain();
@@ -337,7 +337,7 @@ void TestTextFiles::editedLinesKeepTheirEnd_data()
     }
 }
 
-// The joined file is saved, opens again as saved, and Undo gives back the file as it was.
+// The edited file is saved, opens again as saved, and Undo gives back the file as it was.
 void TestTextFiles::editedLinesKeepTheirEnd()
 {
     QFETCH(QString, file);
@@ -405,7 +405,7 @@ void TestTextFiles::randomEditsOpenAgain()
     }
 }
 
-void TestTextFiles::joinsUndoInOneStep_data()
+void TestTextFiles::joinsKeepTheHistory_data()
 {
     QTest::addColumn<QString>("join");
     QTest::addColumn<QKeySequence>("key");
@@ -413,15 +413,16 @@ void TestTextFiles::joinsUndoInOneStep_data()
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Delete))
         QTest::addRow("%s at a line end", qPrintable(key.toString())) << "key" << key;
     QTest::newRow("Backspace at a line start") << "key" << QKeySequence(Qt::Key_Backspace);
-    // Joins made by code, as a drop, a paste or a replacement make them.
+    // Joins made by code. A plain cursor's removal is a step of its own, apart from the line end
+    // the joined line then takes; no key of the editor joins that way any more.
     QTest::newRow("a cursor deleting a line end") << "deleteChar" << QKeySequence();
     QTest::newRow("lines moved in one edit, as a drop moves them") << "move" << QKeySequence();
     QTest::newRow("Replace of a selected line end") << "replace" << QKeySequence();
 }
 
-// Join, type x, then Undo twice and Redo twice: the x comes back; and the whole history still
-// leads to the file as opened and back to the edit.
-void TestTextFiles::joinsUndoInOneStep()
+// A join by a key is one step. Join, type x, then Undo twice and Redo twice: the x comes back; and
+// the whole history still leads to the file as opened and back to the edit.
+void TestTextFiles::joinsKeepTheHistory()
 {
     QFETCH(QString, join);
     QFETCH(QKeySequence, key);

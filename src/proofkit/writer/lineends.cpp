@@ -75,7 +75,7 @@ void LineEnds::read(const QString& text, QTextDocument* paragraphs)
     edits = QObject::connect(paragraphs, &QTextDocument::contentsChange, paragraphs,
                              [this](int position, int, int added) { follow(position, added); });
     additions = QObject::connect(paragraphs, &QTextDocument::undoCommandAdded, paragraphs,
-                             [this] { addedAt = followed->availableUndoSteps(); });
+                                 [this] { addedAt = followed->availableUndoSteps(); });
 }
 
 LineEnds::~LineEnds()
