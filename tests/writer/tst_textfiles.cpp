@@ -311,6 +311,7 @@ void TestTextFiles::editedLinesKeepTheirEnd_data()
     QTest::newRow("Return after a CR in a file of CRs") << "a\rb\rc\n" << 4 << -1 << "\n"
                                                         << "a\rb\r\r\nc\n";
     QTest::newRow("a line emptied by Backspace after a CR") << "a\rb\nc" << 3 << 2 << "B" << "a\r\r\nc";
+    QTest::newRow("that line, opened again, taken away") << "a\r\r\nb\n" << 2 << -1 << "D" << "a\rb\n";
     QTest::newRow("beyond the basic plane") << "😀\r😀\n" << 3 << -1 << "\n😀" << "😀\r\r\n😀😀\n";
     // U+FEFF first reads as a mark: a file without one gets one before it, only while it is there.
     const QString space(QChar(0xFEFF));
