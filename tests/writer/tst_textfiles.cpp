@@ -1,12 +1,14 @@
 #include <QDir>
 #include <QHash>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
 #include <QTextFragment>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "editorfixture.h"
+#include "widgetsearch.h"
 
 namespace {
 
@@ -48,8 +51,13 @@ struct OpenedFile
 
     // False when the file could not be written or opened.
     bool open(const QByteArray& bytes) { return writeBytes(path, bytes) && editor.openFile(path); }
-    // What the file holds, read as UTF-8.
-    QString text() const { return QString::fromUtf8(readBytes(path)); }
+    // What the file holds, read as UTF-8; a mark reads as U+FEFF.
+    QString text() const
+    {
+        const QByteArray bytes = readBytes(path);
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        return QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    }
 };
 
 QByteArray encoded(const char* codec, const QString& text)
@@ -102,20 +110,44 @@ const QRegularExpression& paragraphBreaks()
     return breaks;
 }
 
-// "D" Delete, "B" Backspace, "d" Ctrl+Delete, "X" Ctrl+X, "V" Ctrl+V, "\n" Return, other text typed.
+// "D" Delete, "B" Backspace, "d" Ctrl+Delete, "X" Ctrl+X, "V" Ctrl+V, "\n" Return, "L" Shift+Return,
+// other text typed.
 void typeKeys(TextEditEx& editor, const QString& keys)
 {
     const QHash<QChar, QPair<int, int>> named = {
         {'D', {Qt::Key_Delete, Qt::NoModifier}},      {'B', {Qt::Key_Backspace, Qt::NoModifier}},
         {'d', {Qt::Key_Delete, Qt::ControlModifier}}, {'X', {Qt::Key_X, Qt::ControlModifier}},
         {'V', {Qt::Key_V, Qt::ControlModifier}},      {'\n', {Qt::Key_Return, Qt::NoModifier}},
+        {'L', {Qt::Key_Return, Qt::ShiftModifier}},
     };
-    for (const QChar key : keys) {
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar key = keys.at(i);
         if (named.contains(key))
             QTest::keyClick(&editor, Qt::Key(named[key].first), Qt::KeyboardModifiers(named[key].second));
-        else
-            QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString(key), Qt::NoModifier);
+        else   // a character beyond the basic plane is one key
+            QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, keys.mid(i, key.isHighSurrogate() ? 2 : 1),
+                                Qt::NoModifier);
+        i += key.isHighSurrogate() ? 1 : 0;
     }
+}
+
+// What the file holds once the editor's text is saved over it.
+QByteArray savedBytes(OpenedFile& opened)
+{
+    return saveAgain(opened.editor) ? readBytes(opened.path) : QByteArray("<not saved>");
+}
+
+// Undoes every step and then redoes them all: the first gives the file as opened, the second the
+// file as edited, with nothing of the history lost on the way.
+void checkWholeHistory(OpenedFile& opened, const QByteArray& original, const QByteArray& edited)
+{
+    QTextDocument* document = opened.editor.document();
+    while (document->isUndoAvailable())
+        document->undo();
+    QCOMPARE(savedBytes(opened), original);
+    while (document->isRedoAvailable())
+        document->redo();
+    QCOMPARE(savedBytes(opened), edited);
 }
 
 } // namespace
@@ -128,8 +160,11 @@ private slots:
     void roundTrip();
     void newLinesTakeTheFileLineEnd_data();
     void newLinesTakeTheFileLineEnd();
-    void joinedLinesKeepTheirEnd_data();
-    void joinedLinesKeepTheirEnd();
+    void editedLinesKeepTheirEnd_data();
+    void editedLinesKeepTheirEnd();
+    void randomEditsOpenAgain();
+    void joinsKeepTheHistory_data();
+    void joinsKeepTheHistory();
     void savedFilesOpenAgain_data();
     void savedFilesOpenAgain();
     void htmlShownFormattedAndSavedPlain();
@@ -162,6 +197,8 @@ void TestTextFiles::roundTrip_data()
     QTest::newRow("UTF-8 with mark") << "a.txt" << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << chinese << 3
                                      << QByteArray("UTF-8");
     QTest::newRow("UTF-8 without mark") << "a.txt" << chinese.toUtf8() << chinese << 0 << QByteArray("UTF-8");
+    QTest::newRow("UTF-8 mark before U+FEFF") << "a.txt" << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\x61")
+                                             << QStringLiteral("\uFEFFa") << 3 << QByteArray("UTF-8");
     QTest::newRow("GBK 你好") << "a.txt" << encoded("GBK", QStringLiteral("你好")) << QStringLiteral("你好") << 0
                             << QByteArray("GB18030");
     const QString longAscii = QString(1200, QLatin1Char('a')) + QStringLiteral("\n中文在后");
@@ -243,7 +280,7 @@ void TestTextFiles::newLinesTakeTheFileLineEnd()
     QCOMPARE(opened.text(), saved);
 }
 
-void TestTextFiles::joinedLinesKeepTheirEnd_data()
+void TestTextFiles::editedLinesKeepTheirEnd_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("position");
@@ -266,6 +303,22 @@ void TestTextFiles::joinedLinesKeepTheirEnd_data()
     QTest::newRow("cut, then pasted back") << mixed << 5 << 3 << "XV" << "甲\r\n乙\r\n丙\r\n丁";
     QTest::newRow("joined, then split by Return") << mixed << 3 << -1 << "D\n" << "甲\r\n乙\r\n丙\r\n丁";
 
+    // A lone CR never goes right before an LF: the two would read back as one line end.
+    QTest::newRow("Return at the start of a line after a CR") << "a\rb\n" << 2 << -1 << "\n" << "a\r\r\nb\n";
+    QTest::newRow("line break at the start of a line after a CR") << "a\rb\n" << 2 << -1 << "L"
+                                                                    << "a\r\r\nb\n";
+    QTest::newRow("a line emptied after a CR") << "x\ry\n\nz" << 3 << 2 << "D" << "x\r\r\n\nz";
+    QTest::newRow("Return after a CR in a file of CRs") << "a\rb\rc\n" << 4 << -1 << "\n"
+                                                        << "a\rb\r\r\nc\n";
+    QTest::newRow("a line emptied by Backspace after a CR") << "a\rb\nc" << 3 << 2 << "B" << "a\r\r\nc";
+    QTest::newRow("that line, opened again, taken away") << "a\r\r\nb\n" << 2 << -1 << "D" << "a\rb\n";
+    QTest::newRow("beyond the basic plane") << "😀\r😀\n" << 3 << -1 << "\n😀" << "😀\r\r\n😀😀\n";
+    // U+FEFF first reads as a mark: a file without one gets one before it, only while it is there.
+    const QString space(QChar(0xFEFF));
+    QTest::newRow("U+FEFF first in a file without mark") << "a" << 0 << -1 << space << space + space + "a";
+    QTest::newRow("U+FEFF first in a file with mark") << space + "a" << 0 << -1 << space << space + space + "a";
+    QTest::newRow("U+FEFF after the first character") << "a" << 1 << -1 << space << "a" + space;
+
     // Each random mix with one of its breaks taken away: the rest of the file stays as it was.
     const QStringList mixes = mixedEnds();
     for (int row = 0; row < mixes.size(); ++row) {
@@ -285,8 +338,8 @@ void TestTextFiles::joinedLinesKeepTheirEnd_data()
     }
 }
 
-// The joined file is saved, opens again as saved, and Undo gives back the file as it was.
-void TestTextFiles::joinedLinesKeepTheirEnd()
+// The edited file is saved, opens again as saved, and Undo gives back the file as it was.
+void TestTextFiles::editedLinesKeepTheirEnd()
 {
     QFETCH(QString, file);
     QFETCH(int, position);
@@ -307,15 +360,121 @@ void TestTextFiles::joinedLinesKeepTheirEnd()
     QVERIFY(saveAgain(again));
     QCOMPARE(opened.text(), saved);
 
-    // One Undo for each key, however the line end was kept.
+    // One Undo for each key, however the line end was kept, and as many Redos give it all back.
     for (int step = 0; step < keys.size(); ++step)
         editor.undo();
     QVERIFY(saveAgain(editor));
     QCOMPARE(opened.text(), file);
-    editor.redo();
+    for (int step = 0; step < keys.size(); ++step)
+        editor.redo();
     QVERIFY(saveAgain(editor));
-    if (keys.size() == 1)
-        QCOMPARE(opened.text(), saved);
+    QCOMPARE(opened.text(), saved);
+}
+
+// Random files of mixed line ends, empty lines and characters beyond the basic plane, a few random
+// keys at random places: the saved file opens again as the same text and saves to the same bytes,
+// and the whole history still leads back to the file as opened and forward to the edit.
+void TestTextFiles::randomEditsOpenAgain()
+{
+    const QString pieces[] = {"字", "😀", "\r\n", "\r", "\n", "\r", "\n"};
+    const QString keys = QStringLiteral("\n\nLDBx");
+    QRandomGenerator random(3907);
+    for (int round = 0; round < 150; ++round) {
+        QString file;
+        for (int i = random.bounded(1, 9); i > 0; --i)
+            file += pieces[random.bounded(int(std::size(pieces)))];
+        OpenedFile opened;
+        QVERIFY(opened.open(file.toUtf8()));
+        TextEditEx& editor = opened.editor;
+        QString typed;
+        for (int i = random.bounded(1, 4); i > 0; --i) {
+            int position = random.bounded(editor.document()->characterCount());
+            position += editor.document()->characterAt(position).isLowSurrogate() ? 1 : 0;
+            fixture::placeCursor(editor, position);
+            typed += keys.at(random.bounded(keys.size()));
+            typeKeys(editor, typed.right(1));
+        }
+        const QString context = QStringLiteral("file %1, keys %2").arg(QString(file.toUtf8().toHex(' ')), typed);
+        const QByteArray saved = savedBytes(opened);
+        TextEditEx again;
+        QVERIFY2(again.openFile(opened.path), qPrintable(context));
+        QVERIFY2(again.toPlainText() == editor.toPlainText(), qPrintable(context));
+        QVERIFY2(saveAgain(again) && readBytes(opened.path) == saved, qPrintable(context));
+        checkWholeHistory(opened, file.toUtf8(), saved);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(context));
+    }
+}
+
+void TestTextFiles::joinsKeepTheHistory_data()
+{
+    QTest::addColumn<QString>("join");
+    QTest::addColumn<QKeySequence>("key");
+    // Every key the desktop deletes with (Ctrl+D too on X11), at the end of 乙.
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Delete))
+        QTest::addRow("%s at a line end", qPrintable(key.toString())) << "key" << key;
+    QTest::newRow("Backspace at a line start") << "key" << QKeySequence(Qt::Key_Backspace);
+    // Joins made by code. A plain cursor's removal is a step of its own, apart from the line end
+    // the joined line then takes; no key of the editor joins that way any more.
+    QTest::newRow("a cursor deleting a line end") << "deleteChar" << QKeySequence();
+    QTest::newRow("lines moved in one edit, as a drop moves them") << "move" << QKeySequence();
+    QTest::newRow("Replace of a selected line end") << "replace" << QKeySequence();
+}
+
+// A join by a key is one step. Join, type x, then Undo twice and Redo twice: the x comes back; and
+// the whole history still leads to the file as opened and back to the edit.
+void TestTextFiles::joinsKeepTheHistory()
+{
+    QFETCH(QString, join);
+    QFETCH(QKeySequence, key);
+    const QByteArray file = QStringLiteral("甲\r\n乙\n丙\r\n丁").toUtf8();
+    OpenedFile opened;
+    QVERIFY(opened.open(file));
+    TextEditEx& editor = opened.editor;
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(key == QKeySequence(Qt::Key_Backspace) ? 4 : 3);
+    editor.setTextCursor(cursor);
+    if (join == QLatin1String("key")) {
+        QTest::keySequence(&editor, key);
+    } else if (join == QLatin1String("deleteChar")) {
+        cursor.deleteChar();
+    } else if (join == QLatin1String("replace")) {
+        // \s takes the paragraph break in a selection that is no match of its own.
+        WidgetSearch bar;
+        bar.setTextEdit(&editor);
+        bar.findChild<QToolButton*>(QStringLiteral("btnRegEx"))->setChecked(true);
+        auto* field = bar.findChild<QLineEdit*>(QStringLiteral("searchLineEdit"));
+        const QSignalBlocker blocker(field);
+        field->setText(QStringLiteral("\\s"));
+        fixture::placeCursor(editor, 4, 3);
+        QVERIFY(bar.on_btnReplaceNext_clicked());
+    } else {
+        cursor.beginEditBlock();
+        cursor.setPosition(2);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("乙\n丙"));
+        cursor.endEditBlock();
+    }
+    const QByteArray joined = savedBytes(opened);
+    QVERIFY(joined != file);
+    if (join == QLatin1String("key")) {
+        editor.undo();
+        QCOMPARE(savedBytes(opened), file);
+        editor.redo();
+        QCOMPARE(savedBytes(opened), joined);
+    }
+    QTextCursor end(editor.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("x"));
+    const QByteArray typed = savedBytes(opened);
+    editor.undo();
+    editor.undo();
+    editor.redo();
+    editor.redo();
+    QCOMPARE(savedBytes(opened), typed);
+    checkWholeHistory(opened, file, typed);
 }
 
 void TestTextFiles::savedFilesOpenAgain_data()
@@ -335,6 +494,7 @@ void TestTextFiles::savedFilesOpenAgain_data()
     QTest::newRow("kana written into a Chinese file") << "中" << kana + "D" << kana << true;
     const QString japanese = QStringLiteral("今日はいい天気です。公園に行きましょう。");
     QTest::newRow("Japanese with hanzi only GB18030 has") << "中" << japanese + "D" << japanese << false;
+    QTest::newRow("U+FEFF typed first") << "中" << QString(QChar(0xFEFF)) << QStringLiteral("\uFEFF中") << true;
 }
 
 // A file saved in GB18030 opens again as the same text, and a Save without an edit keeps its bytes.

@@ -160,6 +160,11 @@ void TestWidgetSearch::replaceAll_data()
     QTest::newRow("empty matches between characters") << "𠀀a𠀀" << "a*" << "r" << "-" << "𠀀-𠀀";
     QTest::newRow("only empty matches") << "𠀀𠀀" << "x*" << "r" << "-" << "𠀀𠀀";
     QTest::newRow("capture ten") << "abcdefghij" << "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)" << "r" << "\\10\\1" << "ja";
+    // \C takes one UTF-16 unit: a replacement that would hold half a character is not made.
+    QTest::newRow("\\C(.) on a character beyond the basic plane") << "😀" << "\\C(.)" << "r" << "\\1" << "😀";
+    QTest::newRow("\\C(.) beside one") << "ab😀" << "\\C(.)" << "r" << "\\1" << "b😀";
+    QTest::newRow("(\\C) over one") << "a😀b" << "(\\C)" << "r" << "<\\1>" << "<a>😀<b>";
+    QTest::newRow("half a character as the replacement") << "a" << "a" << "" << QString(QChar(0xD83D)) << "a";
 
     // Random short texts against patterns that never match empty text: what one pass of
     // QString::replace gives on each paragraph.
@@ -236,6 +241,23 @@ void TestWidgetSearch::replaceNext()
     QVERIFY(ahead.bar.on_btnReplaceNext_clicked());
     QCOMPARE(ahead.editor.toPlainText(), QStringLiteral("Xb ab"));
     QCOMPARE(ahead.selection(), QStringLiteral("3-4"));
+
+    // A replacement that would leave half a character is refused; the search goes on to the next match.
+    SearchBar half(QStringLiteral("😀 ab"));
+    half.setOption("btnRegEx", true);
+    half.setPattern(QStringLiteral("\\C(.)"), 0);
+    half.replaceField->setText(QStringLiteral("\\1"));
+    QVERIFY(half.bar.doSearch(true, true));
+    QCOMPARE(half.selection(), QStringLiteral("0-2"));
+    QVERIFY(!half.bar.on_btnReplaceNext_clicked());
+    QCOMPARE(half.editor.toPlainText(), QStringLiteral("😀 ab"));
+    QCOMPARE(half.selection(), QStringLiteral("2-4"));
+    QVERIFY(half.bar.on_btnReplaceNext_clicked());
+    QCOMPARE(half.editor.toPlainText(), QStringLiteral("😀ab"));
+    // A selection that is no match has the matches inside it replaced, on the same terms.
+    fixture::placeCursor(half.editor, 3, 0);
+    QVERIFY(!half.bar.on_btnReplaceNext_clicked());
+    QCOMPARE(half.editor.toPlainText(), QStringLiteral("😀ab"));
 }
 
 void TestWidgetSearch::readOnlyEditorIsNotChanged()

@@ -70,8 +70,12 @@ void LineEnds::read(const QString& text, QTextDocument* paragraphs)
 
     followed = paragraphs;
     takeAll();
+    undoSteps = paragraphs->availableUndoSteps();
+    addedAt = -1;
     edits = QObject::connect(paragraphs, &QTextDocument::contentsChange, paragraphs,
                              [this](int position, int, int added) { follow(position, added); });
+    additions = QObject::connect(paragraphs, &QTextDocument::undoCommandAdded, paragraphs,
+                                 [this] { addedAt = followed->availableUndoSteps(); });
 }
 
 LineEnds::~LineEnds()
@@ -82,6 +86,7 @@ LineEnds::~LineEnds()
 void LineEnds::stopFollowing()
 {
     QObject::disconnect(edits);
+    QObject::disconnect(additions);
     followed = nullptr;
     ownEnds.clear();
 }
@@ -96,9 +101,21 @@ void LineEnds::takeAll()
 // The edit replaced the text from position on by added characters. The paragraph breaks it took
 // away follow from how many paragraphs there were before; the paragraph that now holds the end of
 // the new text is the one the old text's last affected paragraph ended. The correction joins the
-// edit's undo step, so Undo brings back both paragraphs with their own ends.
+// edit's undo step, so Undo brings back both paragraphs with their own ends. Undo and Redo bring
+// back paragraphs as they were, ends and all: correcting one then would be a new edit, which
+// would clear the steps left to redo.
 void LineEnds::follow(int position, int added)
 {
+    const int steps = followed->availableUndoSteps();
+    const bool undone = steps < undoSteps;
+    const bool redone = steps > undoSteps && steps != addedAt;
+    undoSteps = steps;
+    if (undone)
+        addedAt = -1;
+    if (undone || redone) {
+        takeAll();
+        return;
+    }
     QTextBlock first = followed->findBlock(position);
     QTextBlock last = followed->findBlock(position + added);
     if (!first.isValid())
@@ -137,6 +154,7 @@ void LineEnds::follow(int position, int added)
     cursor.setBlockFormat(format);
     cursor.endEditBlock();
     ownEnds[std::size_t(from + addedBreaks)] = joinedEnd;
+    undoSteps = followed->availableUndoSteps();
 }
 
 QString LineEnds::write(const QTextDocument& document) const
@@ -144,13 +162,20 @@ QString LineEnds::write(const QTextDocument& document) const
     const QString raw = document.toRawText();
     QString text;
     text.reserve(raw.size() + raw.size() / 16);
+    // A lone CR right before an LF would read back as one CR LF and lose a line (an edit emptied
+    // the line between them, or put a line of the usual end after a CR): the LF is written as CR LF.
+    auto addEnd = [&text](const QString& end) {
+        if (text.endsWith(QLatin1Char('\r')) && end.startsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\r');
+        text += end;
+    };
     for (int i = 0; i < raw.size(); ++i) {
         const QChar c = raw.at(i);
         if (isParagraphEnd(c)) {
             const QVariant own = document.findBlock(i).blockFormat().property(OwnEndProperty);
-            text += own.isValid() ? own.toString() : usual;
+            addEnd(own.isValid() ? own.toString() : usual);
         } else if (c == QChar::LineSeparator && !keepsLineSeparators) {
-            text += usual;
+            addEnd(usual);
         } else {
             text += c;
         }

@@ -41,5 +41,11 @@ private:
     // last one's, so it is taken from here.
     QTextDocument* followed = nullptr;
     QMetaObject::Connection edits;
+    QMetaObject::Connection additions;
+    // Tells an edit from an Undo or a Redo, which add no step of their own: the steps there were to
+    // undo at the last change, and the count right after the latest step was added (-1: none since
+    // the last Undo, so any step that comes back is a Redo).
+    int undoSteps = 0;
+    int addedAt = -1;
     std::vector<QString> ownEnds;
 };

@@ -284,14 +284,19 @@ bool TextEditEx::writeFile(const QString& path)
     const QString text = isHtmlName(path) ? document()->toHtml(target->name()) : lineEnds.write(*document());
     int newEncoding = encoding;
     QByteArray bytes = byteOrderMark(encoding) + encode(target, text);
-    // GB18030 without a mark is told from other code pages by its bytes alone; where those would
-    // read back otherwise (refused, as UTF-8, as other text), the GB18030 mark goes first.
+    // A file without a mark is told by its bytes alone. Where GB18030 would read back otherwise (as
+    // UTF-8, as other text, refused, without a U+FEFF it starts with), the GB18030 mark goes first,
+    // and the file keeps it from then on. UTF-8 that starts with U+FEFF would read as a mark and
+    // lose it: a mark goes before it while it is there, so the file is back to its own bytes once
+    // the character is gone.
     if (encoding == ENCODING_NONE && target == QTextCodec::codecForName("GB18030")) {
         const Reading back = readText(bytes);
         if (back.codec != target || back.text != text || back.broken || !back.otherCharset.empty()) {
             newEncoding = EncodingGb18030Mark;
             bytes.prepend(byteOrderMark(newEncoding));
         }
+    } else if (encoding == ENCODING_NONE && text.startsWith(QChar(0xFEFF))) {
+        bytes.prepend(byteOrderMark(ENCODING_UTF8));
     }
 
     QSaveFile file(path);

@@ -319,12 +319,13 @@ void TextEditEx::duplicateText()
 
 // Delete at a line end and Backspace at a line start join two lines. The document records the
 // removal alone, not in a step of its own, so the line end the joined line then takes would need a
-// second Undo: both go into one step here.
+// second Undo: both go into one step here. Delete has other keys on some desktops (Ctrl+D on X11).
 void TextEditEx::keyPressEvent(QKeyEvent* event)
 {
     const QTextCursor cursor = textCursor();
+    const bool deletes = event->key() == Qt::Key_Delete || event->matches(QKeySequence::Delete);
     const bool joins = !isReadOnly() && !cursor.hasSelection()
-                       && ((event->key() == Qt::Key_Delete && cursor.atBlockEnd())
+                       && ((deletes && cursor.atBlockEnd())
                            || (event->key() == Qt::Key_Backspace && cursor.atBlockStart()));
     if (!joins) {
         QTextEdit::keyPressEvent(event);

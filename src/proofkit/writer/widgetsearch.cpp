@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <optional>
 #include <vector>
 
 #include "iconfont.h"
@@ -32,6 +33,19 @@ int stepOver(const QTextDocument* document, int position, bool forward)
 bool splitsCharacter(const QTextDocument* document, int position)
 {
     return document->characterAt(position).isLowSurrogate() && document->characterAt(position - 1).isHighSurrogate();
+}
+
+// No half of a character beyond the basic plane on its own: \C takes a single UTF-16 unit, so a
+// capture may hold one.
+bool holdsWholeCharacters(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -217,8 +231,20 @@ void WidgetSearch::on_btnShowReplace_clicked(bool checked)
 
 // The replacement of one match, with \1 ... \99 filled from the captures the expression gives
 // where the match stands in its paragraph, so lookaheads and anchors see the text around it. A
-// selection that is not such a match has every match inside it replaced instead.
-QString WidgetSearch::replacementFor(const QTextCursor& match) const
+// selection that is not such a match has every match inside it replaced instead. Nothing where
+// the text would be left with half a character.
+std::optional<QString> WidgetSearch::replacementFor(const QTextCursor& match) const
+{
+    QTextDocument* document = match.document();
+    if (splitsCharacter(document, match.selectionStart()) || splitsCharacter(document, match.selectionEnd()))
+        return std::nullopt;
+    const QString result = filledReplacement(match);
+    if (!holdsWholeCharacters(result))
+        return std::nullopt;
+    return result;
+}
+
+QString WidgetSearch::filledReplacement(const QTextCursor& match) const
 {
     const QString after = ui->replaceLineEdit->text();
     if (!ui->btnRegEx->isChecked())
@@ -266,16 +292,22 @@ bool WidgetSearch::on_btnReplaceNext_clicked(bool forAll)
     QTextCursor cursor = textEdit->textCursor();
     if (!forAll && !cursor.hasSelection())
         return false;
-    cursor.insertText(replacementFor(cursor));
-    textEdit->setTextCursor(cursor);
+    // A refused match stays as it is and the search goes on past it.
+    const std::optional<QString> replacement = replacementFor(cursor);
+    if (replacement) {
+        cursor.insertText(*replacement);
+        textEdit->setTextCursor(cursor);
+    }
     if (forAll)
-        return true;
+        return bool(replacement);
     const int after = cursor.position();
-    if (!doSearch(true, true)) {
+    if (!doSearch(true, true) && replacement) {
         cursor.setPosition(after);
         textEdit->setTextCursor(cursor);
     }
-    return true;
+    if (!replacement)
+        setFieldColour(NotFoundColour);
+    return bool(replacement);
 }
 
 // Every match is found in the text as it stands before anything is replaced, so a replacement never
@@ -297,7 +329,8 @@ void WidgetSearch::on_btnReplaceAll_clicked()
         const QTextCursor found = findFrom(position, true);
         if (found.isNull())
             break;
-        replacements.push_back({found.selectionStart(), found.selectionEnd(), replacementFor(found)});
+        if (const std::optional<QString> replacement = replacementFor(found))
+            replacements.push_back({found.selectionStart(), found.selectionEnd(), *replacement});
         position.setPosition(found.selectionEnd());
     }
     setFieldColour(replacements.empty() ? NotFoundColour : FoundColour);

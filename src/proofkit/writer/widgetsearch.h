@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <optional>
+
 #include "proofkit_export.h"
 
 namespace Ui { class WidgetSearch; }
@@ -43,7 +45,9 @@ private:
     QRegularExpression searchExpression() const;
     // The first non-empty match from cursor in the given direction, or a null cursor.
     QTextCursor findFrom(const QTextCursor& cursor, bool forward) const;
-    QString replacementFor(const QTextCursor& match) const;
+    // What replaces the match, or nothing where that would leave half a character in the text.
+    std::optional<QString> replacementFor(const QTextCursor& match) const;
+    QString filledReplacement(const QTextCursor& match) const;
     void setFieldColour(const QString& colour);
 
     Ui::WidgetSearch* ui = nullptr;
