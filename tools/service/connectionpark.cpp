@@ -78,23 +78,30 @@ std::vector<std::string> headerValues(const std::string& head, const char* lower
     return values;
 }
 
+// The library's own bound on the request line, which it answers by reading on.
+constexpr size_t kRequestLineBytes = 8192;
+
 // The status a head is refused with before its body is read, or 0 when the request can be read
 // whole; body is then the length of the body that follows the head.
 int judgeHead(const std::string& head, size_t limit, size_t& body)
 {
     body = 0;
+    const std::string method = head.substr(0, head.find(' '));
+    if (method != "GET" && method != "HEAD" && method != "POST")
+        return 405;
     if (!headerValues(head, "expect:").empty())
         return 417;
     const std::vector<std::string> codings = headerValues(head, "transfer-encoding:");
     if (!codings.empty())
         return codings.size() == 1 && lowered(codings.front()) == "chunked" ? 411 : 501;
     // A GET's body is never read, whatever its length says.
-    const std::string method = head.substr(0, head.find(' '));
-    if (method != "POST" && method != "PUT" && method != "PATCH" && method != "DELETE" && method != "PRI")
+    if (method != "POST")
         return 0;
+    // Without a length the body's end is unknown: the library would wait for bytes until its
+    // time-out.
     const std::vector<std::string> lengths = headerValues(head, "content-length:");
     if (lengths.empty())
-        return 0;
+        return 411;
     for (const std::string& length : lengths) {
         // Two lengths that differ leave the body's end in doubt.
         if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos || length != lengths.front())
@@ -113,8 +120,10 @@ const char* reasonOf(int status)
 {
     switch (status) {
     case 400: return "Bad Request";
+    case 405: return "Method Not Allowed";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
     case 417: return "Expectation Failed";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";
@@ -125,7 +134,8 @@ const char* reasonOf(int status)
 std::string refusal(int status)
 {
     const std::string reason = reasonOf(status);
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason
+    const std::string allow = status == 405 ? std::string("\r\nAllow: ") + ConnectionPark::kAllowed : "";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + allow
         + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reason.size())
         + "\r\nConnection: close\r\n\r\n" + reason;
 }
@@ -175,6 +185,12 @@ void ConnectionPark::shutdown()
     workers.shutdown();
 }
 
+void ConnectionPark::admit(ParkedConnection connection)
+{
+    ++open;
+    park(std::move(connection));
+}
+
 void ConnectionPark::park(ParkedConnection connection)
 {
     {
@@ -185,10 +201,16 @@ void ConnectionPark::park(ParkedConnection connection)
         }
     }
     if (connection.sock != INVALID_SOCKET) {
-        close(connection.sock);
+        close(connection);
         return;
     }
     wake();
+}
+
+void ConnectionPark::close(ParkedConnection& connection)
+{
+    close(connection.sock);
+    connection.sock = INVALID_SOCKET;
 }
 
 void ConnectionPark::wake()
@@ -200,6 +222,12 @@ void ConnectionPark::wake()
 ConnectionPark::Verdict ConnectionPark::examine(const std::string& received, const Limits& limits)
 {
     Verdict verdict;
+    const size_t lineEnd = received.find('\n');
+    if (std::min(lineEnd, received.size()) > kRequestLineBytes + 1) {
+        verdict.progress = Progress::Refused;
+        verdict.status = 414;
+        return verdict;
+    }
     const size_t end = headEnd(received, limits.headBytes + 4);
     const size_t headSize = end == std::string::npos ? received.size() : end;
     // The request line, the headers and the blank line.
@@ -246,7 +274,7 @@ void ConnectionPark::normaliseHead(std::string& received)
 
 void ConnectionPark::account(Waiting& w)
 {
-    const size_t now = w.connection.received.capacity();
+    const size_t now = w.connection.received.capacity() + w.connection.unsent.capacity();
     held = held - w.counted + now;
     w.counted = now;
 }
@@ -256,6 +284,7 @@ void ConnectionPark::release(Waiting& w)
     held -= w.counted;
     w.counted = 0;
     std::string().swap(w.connection.received);
+    std::string().swap(w.connection.unsent);
 }
 
 void ConnectionPark::handOver(Waiting& w)
@@ -265,7 +294,13 @@ void ConnectionPark::handOver(Waiting& w)
     ParkedConnection ready = std::move(w.connection);
     w.connection.sock = INVALID_SOCKET;
     normaliseHead(ready.received);
-    workers.enqueue([this, ready]() mutable { serve(std::move(ready)); });
+    // Counted until the worker is done with it: a request waiting for a worker holds its bytes.
+    const size_t bytes = ready.received.capacity();
+    queued += bytes;
+    workers.enqueue([this, ready, bytes]() mutable {
+        serve(std::move(ready));
+        queued -= bytes;
+    });
 }
 
 void ConnectionPark::refuse(Waiting& w, int status)
@@ -300,6 +335,41 @@ ConnectionPark::Outcome ConnectionPark::settle(Waiting& w, const Verdict& verdic
     return Outcome::Keep;
 }
 
+void ConnectionPark::abandon(Waiting& w)
+{
+    release(w);
+    ::shutdown(w.connection.sock, SHUT_RDWR);
+    w.lingering = true;
+    w.deadline = Clock::now();
+}
+
+ConnectionPark::Outcome ConnectionPark::flush(Waiting& w)
+{
+    std::string& unsent = w.connection.unsent;
+    while (w.written < unsent.size()) {
+        const ssize_t sent = ::send(w.connection.sock, unsent.data() + w.written, unsent.size() - w.written,
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0)
+            return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? Outcome::Keep : Outcome::Drop;
+        w.written += static_cast<size_t>(sent);
+        // A reader that keeps taking pieces keeps its connection; one that stops loses it.
+        w.deadline = Clock::now() + limits.write;
+    }
+    std::string().swap(unsent);
+    w.written = 0;
+    account(w);
+    if (w.connection.last) {
+        // The answer is out: what the client still sends is read away, never as a request.
+        ::shutdown(w.connection.sock, SHUT_WR);
+        release(w);
+        w.lingering = true;
+        w.deadline = Clock::now() + kLinger;
+        return Outcome::Keep;
+    }
+    w.deadline = w.connection.received.empty() ? Clock::now() + limits.idle : w.since + limits.request;
+    return Outcome::Keep;
+}
+
 ConnectionPark::Outcome ConnectionPark::drain(Waiting& w)
 {
     char scratch[16 * 1024];
@@ -319,6 +389,8 @@ ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
 {
     if (w.lingering)
         return drain(w);
+    if (!w.connection.unsent.empty())
+        return flush(w);
     ParkedConnection& c = w.connection;
     char chunk[16 * 1024];
     for (;;) {
@@ -348,18 +420,54 @@ ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
     }
 }
 
-void ConnectionPark::evictOverBound(std::list<Waiting>& waiting)
+void ConnectionPark::evictOverBound(std::list<Waiting>& waiting, const Waiting* spared)
 {
-    while (held > limits.pendingBytes) {
+    while (overBound()) {
         Waiting* oldest = nullptr;
         for (Waiting& w : waiting) {
-            if (w.counted > 0 && !w.lingering && (!oldest || w.since < oldest->since))
+            if (&w != spared && w.counted > 0 && !w.lingering && (!oldest || w.since < oldest->since))
                 oldest = &w;
         }
         if (!oldest)
             return;
-        refuse(*oldest, 503);
+        // A reply half out cannot be followed by a refusal.
+        if (oldest->connection.unsent.empty())
+            refuse(*oldest, 503);
+        else
+            abandon(*oldest);
     }
+}
+
+bool ConnectionPark::makeRoom(std::list<Waiting>& waiting)
+{
+    Waiting* oldest = nullptr;
+    for (Waiting& w : waiting) {
+        if (!w.lingering && w.connection.unsent.empty() && !w.judging && (!oldest || w.since < oldest->since))
+            oldest = &w;
+    }
+    if (!oldest)
+        return false;
+    const std::string reply = refusal(503);
+    [[maybe_unused]] const ssize_t sent =
+        ::send(oldest->connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    abandon(*oldest);
+    return true;
+}
+
+void ConnectionPark::arrive(std::list<Waiting>& waiting, ParkedConnection c)
+{
+    const auto now = Clock::now();
+    Waiting w{std::move(c), now + (c.fresh ? limits.firstWait : limits.idle), now};
+    // A request that came behind the last one has its own time, from now on.
+    w.judging = !w.connection.received.empty();
+    if (w.judging)
+        w.deadline = now + limits.request;
+    if (!w.connection.unsent.empty())
+        w.deadline = now + limits.write;
+    account(w);
+    waiting.push_back(std::move(w));
+    if (waiting.back().connection.unsent.empty() && waiting.back().connection.last)
+        flush(waiting.back());
 }
 
 void ConnectionPark::run()
@@ -373,6 +481,14 @@ void ConnectionPark::run()
             return waiting.erase(it);
         }
         if (outcome == Outcome::Ready) {
+            // A whole request keeps its bytes held while it waits for a worker: room is made
+            // among the unfinished ones, and without room it is refused too.
+            account(*it);
+            evictOverBound(waiting, &*it);
+            if (overBound()) {
+                refuse(*it, 503);
+                return ++it;
+            }
             handOver(*it);
             return waiting.erase(it);
         }
@@ -383,17 +499,21 @@ void ConnectionPark::run()
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping)
                 break;
-            for (ParkedConnection& c : arrivals) {
-                const auto now = Clock::now();
-                waiting.push_back({std::move(c), now + (c.fresh ? limits.firstWait : limits.idle), now});
-            }
+            for (ParkedConnection& c : arrivals)
+                arrive(waiting, std::move(c));
             arrivals.clear();
         }
-        // A pipelined request may already be whole, or refused, when its connection comes back.
+        // Past the bound on open connections, the one that has waited longest for its request
+        // makes room; one with a whole request or a reply going out never does.
+        while (open.load() > limits.connections && makeRoom(waiting)) {
+        }
+        // A pipelined request may already be whole, or refused, when its reply is out.
         for (auto it = waiting.begin(); it != waiting.end();) {
             Outcome outcome = Outcome::Keep;
-            if (!it->lingering && it->counted == 0 && !it->connection.received.empty())
+            if (it->judging && !it->lingering && it->connection.unsent.empty()) {
+                it->judging = false;
                 outcome = settle(*it, examine(it->connection.received, limits));
+            }
             it = settleOrDrop(it, outcome);
         }
         evictOverBound(waiting);
@@ -401,7 +521,8 @@ void ConnectionPark::run()
         auto next = Clock::now() + std::chrono::seconds(1);
         polled.assign(1, pollfd{wakeRead, POLLIN, 0});
         for (const Waiting& w : waiting) {
-            polled.push_back(pollfd{w.connection.sock, POLLIN, 0});
+            const bool writing = !w.lingering && !w.connection.unsent.empty();
+            polled.push_back(pollfd{w.connection.sock, short(writing ? POLLOUT : POLLIN), 0});
             next = std::min(next, w.deadline);
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -424,7 +545,7 @@ void ConnectionPark::run()
                 outcome = Outcome::Drop;
             it = settleOrDrop(it, outcome);
             // Others are only marked here, never removed, so the poll results stay in step.
-            if (held > limits.pendingBytes)
+            if (overBound())
                 evictOverBound(waiting);
         }
     }
@@ -438,8 +559,11 @@ void ConnectionPark::run()
 
 void ConnectionPark::close(socket_t sock)
 {
+    if (sock == INVALID_SOCKET)
+        return;
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
+    --open;
 }
 
 } // namespace korrelo_service

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace korrelo_service {
@@ -116,6 +117,29 @@ bool isLoopbackHost(const std::string& host)
     return count == 4 && first127 && name.back() != '.';
 }
 
+// 128 random bits in hex, for a control token nobody else can guess.
+std::string randomToken()
+{
+    unsigned char bytes[16] = {};
+    std::ifstream("/dev/urandom", std::ios::binary).read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool sameToken(const std::string& given, const std::string& expected)
+{
+    unsigned char differ = given.size() != expected.size();
+    for (size_t i = 0; i < given.size() && i < expected.size(); ++i)
+        differ |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    return differ == 0;
+}
+
 void reply(httplib::Response& response, int status, const std::string& body, const char* type = kJson)
 {
     response.status = status;
@@ -139,7 +163,10 @@ std::string controlResult(bool ok, const std::string& error = std::string())
 
 } // namespace
 
-ServiceCore::ServiceCore(ServiceOptions opts) : options(std::move(opts))
+ServiceCore::ServiceCore(ServiceOptions opts)
+    : options(std::move(opts))
+    , token(!options.control ? std::string()
+                             : options.controlToken.empty() ? randomToken() : options.controlToken)
 {
     log.setFile(options.requestLogFile);
     // Without the control interface nothing can ever read the log.
@@ -244,6 +271,12 @@ void ServiceCore::handle(const httplib::Request& request, httplib::Response& res
     if (startsWith(request.path, "/control/") && options.control) {
         if (!isLoopbackHost(request.get_header_value("Host"))) {
             reply(response, 403, controlResult(false, "control requests must name the loopback as their Host"));
+            return;
+        }
+        // Any local user, and any web page through a form, can reach the port: only the one who
+        // started the service knows the token.
+        if (!sameToken(request.get_header_value("Authorization"), "Bearer " + token)) {
+            reply(response, 403, controlResult(false, "control requests must carry the service's token"));
             return;
         }
         handleControl(request, response);
@@ -422,7 +455,8 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
 {
     const uint64_t size = settings().update.size;
     const FormFields query = FormFields::parse(queryOf(request));
-    const long rate = std::strtol(query.value("rate").c_str(), nullptr, 10);
+    // Pacing holds a worker for as long as the file lasts: a test facility, not for anyone.
+    const long rate = options.control ? std::strtol(query.value("rate").c_str(), nullptr, 10) : 0;
     // Paced in twentieths of a second; otherwise in pieces large enough to keep loopback busy.
     const size_t piece = rate > 0 ? std::max<size_t>(1, static_cast<size_t>(rate) / 20) : 256 * 1024;
     const uint64_t sent = drop ? size / 2 : size;
