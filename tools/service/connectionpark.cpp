@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 // and how much of it is read away meanwhile.
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr size_t kLingerBytes = 4 * 1024 * 1024;
+// A reply's tail is made this much at a time, as the client takes it.
+constexpr size_t kTailPiece = 256 * 1024;
 
 // The end of the head (just past its blank line) when it lies within the first `within` bytes,
 // else npos. A line may end in CRLF or in a bare LF. Only the head is searched: a body read
@@ -285,6 +287,7 @@ void ConnectionPark::release(Waiting& w)
     w.counted = 0;
     std::string().swap(w.connection.received);
     std::string().swap(w.connection.unsent);
+    w.connection.tail = ReplyTail();
 }
 
 void ConnectionPark::handOver(Waiting& w)
@@ -346,7 +349,16 @@ void ConnectionPark::abandon(Waiting& w)
 ConnectionPark::Outcome ConnectionPark::flush(Waiting& w)
 {
     std::string& unsent = w.connection.unsent;
-    while (w.written < unsent.size()) {
+    ReplyTail& tail = w.connection.tail;
+    for (;;) {
+        if (w.written == unsent.size()) {
+            if (!tail.pending())
+                break;
+            unsent.clear();
+            w.written = 0;
+            tail.next(unsent, kTailPiece);
+            account(w);
+        }
         const ssize_t sent = ::send(w.connection.sock, unsent.data() + w.written, unsent.size() - w.written,
                                     MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0)
@@ -389,7 +401,7 @@ ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
 {
     if (w.lingering)
         return drain(w);
-    if (!w.connection.unsent.empty())
+    if (!w.connection.unsent.empty() || w.connection.tail.pending())
         return flush(w);
     ParkedConnection& c = w.connection;
     char chunk[16 * 1024];
@@ -462,11 +474,12 @@ void ConnectionPark::arrive(std::list<Waiting>& waiting, ParkedConnection c)
     w.judging = !w.connection.received.empty();
     if (w.judging)
         w.deadline = now + limits.request;
-    if (!w.connection.unsent.empty())
+    const bool writing = !w.connection.unsent.empty() || w.connection.tail.pending();
+    if (writing)
         w.deadline = now + limits.write;
     account(w);
     waiting.push_back(std::move(w));
-    if (waiting.back().connection.unsent.empty() && waiting.back().connection.last)
+    if (!writing && waiting.back().connection.last)
         flush(waiting.back());
 }
 
@@ -521,7 +534,7 @@ void ConnectionPark::run()
         auto next = Clock::now() + std::chrono::seconds(1);
         polled.assign(1, pollfd{wakeRead, POLLIN, 0});
         for (const Waiting& w : waiting) {
-            const bool writing = !w.lingering && !w.connection.unsent.empty();
+            const bool writing = !w.lingering && (!w.connection.unsent.empty() || w.connection.tail.pending());
             polled.push_back(pollfd{w.connection.sock, short(writing ? POLLOUT : POLLIN), 0});
             next = std::min(next, w.deadline);
         }

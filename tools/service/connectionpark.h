@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replytail.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@ struct ParkedConnection
     socket_t sock = INVALID_SOCKET;
     std::string received;      // bytes read ahead: the start of the next request, or all of it
     std::string unsent;        // the end of the last reply, still to be written
+    ReplyTail tail;            // what the reply has yet to make, after unsent
     size_t requestsLeft = 0;   // requests the connection may still make
     bool fresh = true;         // no request yet: the client may take longer to start
     bool last = false;         // closed once the reply is out; nothing more is read as a request

@@ -56,17 +56,23 @@ void QuickAckServer::serve(ParkedConnection c)
     QuickAckStream stream(c.sock, milliseconds(read_timeout_sec_, read_timeout_usec_),
                           milliseconds(write_timeout_sec_, write_timeout_usec_), std::move(c.received));
     bool closed = false;
-    const bool answered = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
+    ReplyTail tail;
+    bool answered = false;
+    {
+        const ReplyTail::Taking taking(tail);
+        answered = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
+    }
     if (!answered || svr_sock_ == INVALID_SOCKET) {
         park->close(c);
         return;
     }
     // After a refusal, the library's own included, nothing more on the connection is a request.
-    c.last = closed || c.requestsLeft <= 1 || stream.status() >= 400;
+    c.last = closed || c.requestsLeft <= 1 || stream.status() >= 400 || tail.closesAfter();
     --c.requestsLeft;
     c.fresh = false;
     c.received = c.last ? std::string() : stream.takeBuffered();
     c.unsent = stream.takeUnsent();
+    c.tail = std::move(tail);
     park->park(std::move(c));
 }
 

@@ -1,5 +1,6 @@
 #include "servicecore.h"
 
+#include "replytail.h"
 #include "replywriter.h"
 #include "scannedtext.h"
 #include "updatefile.h"
@@ -462,6 +463,14 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
     const uint64_t sent = drop ? size / 2 : size;
     const char* const type = "application/octet-stream";
     response.status = 200;
+    // Made as the client takes it, where the server allows: only the head goes out from here.
+    ReplyTail* taker = ReplyTail::taker();
+    if (taker && rate <= 0 && query.value("chunked") != "1" && request.method == "GET" && size > 0) {
+        *taker = ReplyTail(&UpdateFile::fill, sent, drop);
+        response.set_header("Content-Length", std::to_string(size));
+        response.set_header("Content-Type", type);
+        return;
+    }
     const auto start = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     auto provide = [this, piece, rate, sent, start](size_t offset, httplib::DataSink& sink) {
         if (offset >= sent)
