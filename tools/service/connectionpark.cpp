@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -338,8 +340,15 @@ ConnectionPark::Outcome ConnectionPark::settle(Waiting& w, const Verdict& verdic
     return Outcome::Keep;
 }
 
+void ConnectionPark::reset(socket_t sock)
+{
+    const linger abort{1, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 void ConnectionPark::abandon(Waiting& w)
 {
+    reset(w.connection.sock);
     release(w);
     ::shutdown(w.connection.sock, SHUT_RDWR);
     w.lingering = true;
@@ -489,6 +498,9 @@ void ConnectionPark::run()
     std::vector<pollfd> polled;
     const auto settleOrDrop = [&](std::list<Waiting>::iterator it, Outcome outcome) {
         if (outcome == Outcome::Drop) {
+            // A reply that stalled is cut off at once: its end would wait behind the unread bytes.
+            if (!it->connection.unsent.empty() || it->connection.tail.pending())
+                reset(it->connection.sock);
             release(*it);
             close(it->connection.sock);
             return waiting.erase(it);
@@ -574,6 +586,11 @@ void ConnectionPark::close(socket_t sock)
 {
     if (sock == INVALID_SOCKET)
         return;
+    // A client that left the end of its reply unread for the whole wait does not get it: its
+    // connection ends now, not when it reads.
+    int unread = 0;
+    if (::ioctl(sock, SIOCOUTQ, &unread) == 0 && unread > 0)
+        reset(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     --open;

@@ -113,6 +113,8 @@ private:
     Outcome drain(Waiting& waiting);
     // Closes at once, unanswered; removed from the list when its deadline is next looked at.
     void abandon(Waiting& waiting);
+    // Makes the coming close a reset, which ends the connection even behind unread bytes.
+    static void reset(socket_t sock);
     // Writes what the reply has left; the next request is judged once it is out.
     Outcome flush(Waiting& waiting);
     // Takes a connection back from a worker or the listener.
