@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 // and how much of it is read away meanwhile.
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr size_t kLingerBytes = 4 * 1024 * 1024;
+// What one connection may have read in one pass over them all.
+constexpr size_t kReadPerPass = 64 * 1024;
 // A reply's tail is made this much at a time, as the client takes it.
 constexpr size_t kTailPiece = 256 * 1024;
 
@@ -150,6 +152,7 @@ ConnectionPark::ConnectionPark(size_t workerCount, const Limits& l, Serve s)
     : limits(l)
     , serve(std::move(s))
     , workers(workerCount)
+    , largeWorkers(l.largeWorkers)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -187,6 +190,7 @@ void ConnectionPark::shutdown()
     if (poller.joinable())
         poller.join();
     workers.shutdown();
+    largeWorkers.shutdown();
 }
 
 void ConnectionPark::admit(ParkedConnection connection)
@@ -292,7 +296,7 @@ void ConnectionPark::release(Waiting& w)
     w.connection.tail = ReplyTail();
 }
 
-void ConnectionPark::handOver(Waiting& w)
+void ConnectionPark::handOver(Waiting& w, httplib::ThreadPool& pool)
 {
     held -= w.counted;
     w.counted = 0;
@@ -302,14 +306,37 @@ void ConnectionPark::handOver(Waiting& w)
     // Counted until the worker is done with it: a request waiting for a worker holds its bytes.
     const size_t bytes = ready.received.capacity();
     queued += bytes;
-    workers.enqueue([this, ready, bytes]() mutable {
+    const bool large = &pool == &largeWorkers;
+    largeBusy += large;
+    pool.enqueue([this, ready, bytes, large]() mutable {
         serve(std::move(ready));
         queued -= bytes;
+        if (large) {
+            --largeBusy;
+            wake();
+        }
     });
+}
+
+void ConnectionPark::dispatchLarge(std::list<Waiting>& waiting)
+{
+    while (largeBusy.load() < limits.largeWorkers) {
+        auto oldest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (it->whole && !it->lingering && (oldest == waiting.end() || it->since < oldest->since))
+                oldest = it;
+        }
+        if (oldest == waiting.end())
+            return;
+        oldest->whole = false;
+        handOver(*oldest, largeWorkers);
+        waiting.erase(oldest);
+    }
 }
 
 void ConnectionPark::refuse(Waiting& w, int status)
 {
+    w.whole = false;
     const std::string reply = refusal(status);
     [[maybe_unused]] const ssize_t sent =
         ::send(w.connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -394,7 +421,7 @@ ConnectionPark::Outcome ConnectionPark::flush(Waiting& w)
 ConnectionPark::Outcome ConnectionPark::drain(Waiting& w)
 {
     char scratch[16 * 1024];
-    for (;;) {
+    for (size_t taken = 0; taken < kReadPerPass; taken += sizeof scratch) {
         const ssize_t got = ::recv(w.connection.sock, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got == 0)
             return Outcome::Drop;
@@ -404,17 +431,24 @@ ConnectionPark::Outcome ConnectionPark::drain(Waiting& w)
         if (w.discarded > kLingerBytes)
             return Outcome::Drop;
     }
+    return Outcome::Keep;
 }
 
 ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
 {
     if (w.lingering)
         return drain(w);
+    // Not read while it waits for a worker: only a hang-up or an error is reported.
+    if (w.whole)
+        return Outcome::Drop;
     if (!w.connection.unsent.empty() || w.connection.tail.pending())
         return flush(w);
     ParkedConnection& c = w.connection;
     char chunk[16 * 1024];
-    for (;;) {
+    for (size_t taken = 0;; taken += sizeof chunk) {
+        // The next pass reads on: one fast sender does not keep the others waiting.
+        if (taken >= kReadPerPass)
+            return Outcome::Keep;
         const ssize_t got = ::recv(c.sock, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got == 0)
             return Outcome::Drop;
@@ -443,10 +477,16 @@ ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
 
 void ConnectionPark::evictOverBound(std::list<Waiting>& waiting, const Waiting* spared)
 {
-    while (overBound()) {
+    if (!overBound())
+        return;
+    // Down to an eighth below the bound, so that a stream of large requests does not make every
+    // read look through all connections again.
+    const size_t target = limits.pendingBytes - limits.pendingBytes / 8;
+    while (held + queued.load() > target) {
         Waiting* oldest = nullptr;
         for (Waiting& w : waiting) {
-            if (&w != spared && w.counted > 0 && !w.lingering && (!oldest || w.since < oldest->since))
+            const bool holding = !w.connection.received.empty() || !w.connection.unsent.empty();
+            if (&w != spared && holding && !w.lingering && (!oldest || w.since < oldest->since))
                 oldest = &w;
         }
         if (!oldest)
@@ -461,24 +501,40 @@ void ConnectionPark::evictOverBound(std::list<Waiting>& waiting, const Waiting* 
 
 bool ConnectionPark::makeRoom(std::list<Waiting>& waiting)
 {
-    Waiting* oldest = nullptr;
-    for (Waiting& w : waiting) {
-        if (!w.lingering && w.connection.unsent.empty() && !w.judging && (!oldest || w.since < oldest->since))
-            oldest = &w;
+    // A connection that has made no request yet goes before one a client has kept alive.
+    const auto before = [](const Waiting& a, const Waiting& b) {
+        return a.connection.fresh != b.connection.fresh ? a.connection.fresh : a.since < b.since;
+    };
+    auto oldest = waiting.end();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        const Waiting& w = *it;
+        if (!w.lingering && !w.whole && w.connection.unsent.empty() && !w.connection.tail.pending() && !w.judging
+            && (oldest == waiting.end() || before(w, *oldest)))
+            oldest = it;
     }
-    if (!oldest)
+    if (oldest == waiting.end())
         return false;
     const std::string reply = refusal(503);
     [[maybe_unused]] const ssize_t sent =
         ::send(oldest->connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    abandon(*oldest);
+    // Closed at once: the room is needed now.
+    release(*oldest);
+    reset(oldest->connection.sock);
+    close(oldest->connection.sock);
+    waiting.erase(oldest);
     return true;
 }
 
 void ConnectionPark::arrive(std::list<Waiting>& waiting, ParkedConnection c)
 {
     const auto now = Clock::now();
-    Waiting w{std::move(c), now + (c.fresh ? limits.firstWait : limits.idle), now};
+    const auto wait = c.fresh ? limits.firstWait : limits.idle;
+    Waiting w{std::move(c), now + wait, now};
+    // Room left over from the last request is not held for the next.
+    if (w.connection.unsent.empty())
+        std::string().swap(w.connection.unsent);
+    if (w.connection.received.empty())
+        std::string().swap(w.connection.received);
     // A request that came behind the last one has its own time, from now on.
     w.judging = !w.connection.received.empty();
     if (w.judging)
@@ -509,12 +565,18 @@ void ConnectionPark::run()
             // A whole request keeps its bytes held while it waits for a worker: room is made
             // among the unfinished ones, and without room it is refused too.
             account(*it);
+            if (it->connection.received.size() > limits.largeBytes) {
+                it->whole = true;
+                it->deadline = it->since + limits.request;
+                evictOverBound(waiting);
+                return ++it;
+            }
             evictOverBound(waiting, &*it);
             if (overBound()) {
                 refuse(*it, 503);
                 return ++it;
             }
-            handOver(*it);
+            handOver(*it, workers);
             return waiting.erase(it);
         }
         return ++it;
@@ -529,7 +591,8 @@ void ConnectionPark::run()
             arrivals.clear();
         }
         // Past the bound on open connections, the one that has waited longest for its request
-        // makes room; one with a whole request or a reply going out never does.
+        // makes room; one with a whole request or a reply going out never does. Lingering ones
+        // are left to end by themselves.
         while (open.load() > limits.connections && makeRoom(waiting)) {
         }
         // A pipelined request may already be whole, or refused, when its reply is out.
@@ -542,12 +605,13 @@ void ConnectionPark::run()
             it = settleOrDrop(it, outcome);
         }
         evictOverBound(waiting);
+        dispatchLarge(waiting);
 
         auto next = Clock::now() + std::chrono::seconds(1);
         polled.assign(1, pollfd{wakeRead, POLLIN, 0});
         for (const Waiting& w : waiting) {
             const bool writing = !w.lingering && (!w.connection.unsent.empty() || w.connection.tail.pending());
-            polled.push_back(pollfd{w.connection.sock, short(writing ? POLLOUT : POLLIN), 0});
+            polled.push_back(pollfd{w.connection.sock, short(w.whole ? 0 : writing ? POLLOUT : POLLIN), 0});
             next = std::min(next, w.deadline);
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -566,6 +630,8 @@ void ConnectionPark::run()
             Outcome outcome = Outcome::Keep;
             if (polled[index].revents)
                 outcome = readMore(*it);
+            else if (now >= it->deadline && it->whole)
+                refuse(*it, 503);
             else if (now >= it->deadline)
                 outcome = Outcome::Drop;
             it = settleOrDrop(it, outcome);

@@ -57,6 +57,10 @@ public:
         std::chrono::milliseconds request{30000};    // first byte to the last byte read ahead
         std::chrono::milliseconds write{1000};       // a reply, from one piece taken to the next
         size_t connections = 1000;                     // open at once
+        // Requests over this size are served by workers of their own, a few at a time, so
+        // ordinary ones never queue behind them.
+        size_t largeBytes = 64 * 1024;
+        size_t largeWorkers = 2;
     };
     // Runs on a worker with a connection whose request is in; it parks the connection again or
     // closes it.
@@ -102,6 +106,7 @@ private:
         size_t discarded = 0;
         bool judging = false;    // holds bytes of a next request not judged yet
         size_t written = 0;      // of the unsent reply, the bytes sent since it came back
+        bool whole = false;      // a large request, waiting here for a worker
     };
     enum class Outcome { Keep, Drop, Ready };
 
@@ -125,7 +130,9 @@ private:
     void refuse(Waiting& waiting, int status);
     void account(Waiting& waiting);
     void release(Waiting& waiting);
-    void handOver(Waiting& waiting);
+    void handOver(Waiting& waiting, httplib::ThreadPool& pool);
+    // Hands the large requests that have waited longest to the workers free for them.
+    void dispatchLarge(std::list<Waiting>& waiting);
     // Refuses the oldest unfinished requests until the held bytes are within their bound.
     void evictOverBound(std::list<Waiting>& waiting, const Waiting* spared = nullptr);
     bool overBound() const { return held + queued.load() > limits.pendingBytes; }
@@ -134,6 +141,8 @@ private:
     const Limits limits;
     const Serve serve;
     httplib::ThreadPool workers;
+    httplib::ThreadPool largeWorkers;
+    std::atomic<size_t> largeBusy{0};
 
     std::mutex mutex;
     std::vector<ParkedConnection> arrivals;   // handed over, not yet polled
