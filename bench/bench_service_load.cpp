@@ -515,7 +515,9 @@ const std::string kBigReplyRequest = [] {
     return checkRequest(body);
 }();
 
-// The attacks one local process can make, each beside 64 normal clients checking for 10 s.
+// The attacks one local process can make, each beside 64 normal clients checking for 10 s: the
+// slowest of their checks stays within 2 s, and the service's peak memory within twice its bound
+// on pending bytes over its own base.
 struct Attack
 {
     const char* name;
@@ -565,7 +567,10 @@ void BM_BesideAttack(benchmark::State& state)
     const Attack& a = kAttacks[kind];
     state.SetLabel(a.name);
     ServiceProcess service(a.options, a.files);
-    const double base = service.residentMegabytes();
+    // The service's own base: its peak under the 64 normal clients alone, just before the attack.
+    Tally alone;
+    runClients(service.port, 64, std::chrono::seconds(2), alone);
+    const double base = service.peakMegabytes();
     std::vector<Connection> hostile(size_t(a.connections));
     std::atomic<bool> running{true};
     // Downloads each take a thread of their own; the rest are kept by a few.
@@ -591,7 +596,7 @@ void BM_BesideAttack(benchmark::State& state)
         t.join();
     report(state, tally, service);
     state.counters["hostile"] = double(hostile.size());
-    // Twice the bound on pending bytes (64 MiB by default) over the service's own memory at start.
+    // Twice the bound on pending bytes (64 MiB by default) over the service's own base.
     state.counters["base_MB"] = base;
     state.counters["rss_bound_MB"] = 2 * 64 + base;
 }

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -65,19 +66,7 @@ public:
     }
 
     // Everything until the service closes the connection, or until nothing comes for a while.
-    QByteArray readToEnd(int quietMs = 5000) const
-    {
-        QByteArray all;
-        char buffer[64 * 1024];
-        pollfd entry{fd, POLLIN, 0};
-        while (::poll(&entry, 1, quietMs) > 0) {
-            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            all.append(buffer, int(got));
-        }
-        return all;
-    }
+    QByteArray readToEnd(int quietMs = 5000) const { return readAtLeast(std::numeric_limits<int>::max(), quietMs); }
 
     int fd = -1;
     bool connected = false;
@@ -98,6 +87,16 @@ QByteArray post(const QByteArray& target, const QByteArray& body)
 QByteArray largeCheck()
 {
     return post("/api/v3/check", "local_access_token=t&text=" + QByteArray("%E4%BB%96%E9%97%A8").repeated(12000));
+}
+
+using Clients = std::vector<std::unique_ptr<RawClient>>;
+
+int endedByService(const Clients& clients)
+{
+    int count = 0;
+    for (auto& client : clients)
+        count += client->endedByService();
+    return count;
 }
 
 int statusCount(const QByteArray& answer)
@@ -154,7 +153,7 @@ void TestHolds::clientsThatDoNotReadHoldNoWorker()
     ServiceFixture service(options);
     QVERIFY(service.started);
     // More of them than the service has workers.
-    std::vector<std::unique_ptr<RawClient>> hostile;
+    Clients hostile;
     for (int i = 0; i < 40; ++i) {
         hostile.push_back(std::make_unique<RawClient>(service.server->port(), 4096));
         QVERIFY(hostile.back()->connected);
@@ -168,16 +167,10 @@ void TestHolds::clientsThatDoNotReadHoldNoWorker()
             QVERIFY(client->readAtLeast(int(options.updateSize)).size() > int(options.updateSize));
         return;
     }
-    const auto ended = [&hostile] {
-        int count = 0;
-        for (auto& client : hostile)
-            count += client->endedByService();
-        return count;
-    };
     if (writeWaitMs < 1000)
-        QTRY_COMPARE_WITH_TIMEOUT(ended(), int(hostile.size()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(endedByService(hostile), int(hostile.size()), 10000);
     else
-        QCOMPARE(ended(), 0);
+        QCOMPARE(endedByService(hostile), 0);
 }
 
 void TestHolds::openConnectionsHaveABound_data()
@@ -199,21 +192,15 @@ void TestHolds::openConnectionsHaveABound()
     rlimit files{};
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &files), 0);
     QCOMPARE(files.rlim_cur, files.rlim_max);
-    std::vector<std::unique_ptr<RawClient>> many;
+    Clients many;
     for (int i = 0; i < 60; ++i) {
         many.push_back(std::make_unique<RawClient>(service.server->port()));
         QVERIFY(many.back()->connected);
         if (!start.isEmpty())
             QVERIFY(many.back()->send(start));
     }
-    // The oldest waiting ones made room, with an answer where one could be given.
-    const auto ended = [&many] {
-        int count = 0;
-        for (auto& client : many)
-            count += client->endedByService();
-        return count;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(ended() >= 20, 5000);
+    // Waiting ones made room, with an answer where one could be given.
+    QTRY_VERIFY_WITH_TIMEOUT(endedByService(many) >= 20, 5000);
     // A whole request still gets through, and the newest of the waiting ones finishes.
     const HttpResult answer = service.postForm("api/v3/check", {{"text", "他门"}, {"local_access_token", "t"}});
     QVERIFY(answer.finished);
