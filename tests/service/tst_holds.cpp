@@ -1,4 +1,5 @@
 #include "servicefixture.h"
+#include "updatefile.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -122,6 +123,7 @@ private slots:
     void nothingRunsAfterARefusal();
     void pipelinedRequestHasItsOwnTime_data();
     void pipelinedRequestHasItsOwnTime();
+    void pipelinedRequestWaitsForTheDownloadBeforeIt();
     void requestLogReadsBackWithinItsBound();
 };
 
@@ -285,6 +287,25 @@ void TestHolds::pipelinedRequestHasItsOwnTime()
     QCOMPARE(statusCount(answer), answers);
     if (answers == 1)
         QVERIFY(client.endedByService());
+}
+
+void TestHolds::pipelinedRequestWaitsForTheDownloadBeforeIt()
+{
+    const int size = 4 * 1024 * 1024;
+    ServiceOptions options;
+    options.updateSize = size;
+    ServiceFixture service(options);
+    QVERIFY(service.started);
+    RawClient client(service.server->port());
+    QVERIFY(client.connected);
+    QVERIFY(client.send(get("/krl/update/files/a.bin") + get("/api/v3/is-domain-ok/")));
+    const QByteArray answer = client.readAtLeast(size + 1000, 5000);
+    const int bodyStart = answer.indexOf("\r\n\r\n") + 4;
+    QVERIFY(bodyStart > 4);
+    QByteArray file(size, '\0');
+    UpdateFile::fill(0, file.data(), size_t(size));
+    QVERIFY(answer.mid(bodyStart, size) == file);
+    QVERIFY2(answer.mid(bodyStart + size).startsWith("HTTP/1.1 200 "), answer.mid(bodyStart + size, 100).constData());
 }
 
 void TestHolds::requestLogReadsBackWithinItsBound()

@@ -598,7 +598,7 @@ void ConnectionPark::run()
         // A pipelined request may already be whole, or refused, when its reply is out.
         for (auto it = waiting.begin(); it != waiting.end();) {
             Outcome outcome = Outcome::Keep;
-            if (it->judging && !it->lingering && it->connection.unsent.empty()) {
+            if (it->judging && !it->lingering && it->connection.unsent.empty() && !it->connection.tail.pending()) {
                 it->judging = false;
                 outcome = settle(*it, examine(it->connection.received, limits));
             }
