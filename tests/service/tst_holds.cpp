@@ -135,6 +135,9 @@ void TestHolds::clientsThatDoNotReadHoldNoWorker_data()
     QTest::addColumn<int>("writeWaitMs");
     // Pacing is a control facility: without the interface the file comes at once.
     QTest::newRow("paced downloads without control") << get("/krl/update/files/a.bin?rate=1") << false << true << 60000;
+    // Nor does anyone else get a body without a length, which a worker would write.
+    QTest::newRow("chunked downloads without control never read") << get("/krl/update/files/a.bin?chunked=1") << false
+                                                                   << false << 60000;
     // Waited for longer than the check below may take: a worker waiting for them would show.
     QTest::newRow("downloads never read") << get("/krl/update/files/a.bin") << true << false << 60000;
     QTest::newRow("check replies never read") << largeCheck() << true << false << 60000;

@@ -456,8 +456,10 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
 {
     const uint64_t size = settings().update.size;
     const FormFields query = FormFields::parse(queryOf(request));
-    // Pacing holds a worker for as long as the file lasts: a test facility, not for anyone.
+    // Pacing, and a body without a length, are written from the worker, which then waits for
+    // the client: test facilities, not for anyone.
     const long rate = options.control ? std::strtol(query.value("rate").c_str(), nullptr, 10) : 0;
+    const bool chunked = options.control && query.value("chunked") == "1";
     // Paced in twentieths of a second; otherwise in pieces large enough to keep loopback busy.
     const size_t piece = rate > 0 ? std::max<size_t>(1, static_cast<size_t>(rate) / 20) : 256 * 1024;
     const uint64_t sent = drop ? size / 2 : size;
@@ -465,7 +467,7 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
     response.status = 200;
     // Made as the client takes it, where the server allows: only the head goes out from here.
     ReplyTail* taker = ReplyTail::taker();
-    if (taker && rate <= 0 && query.value("chunked") != "1" && request.method == "GET" && size > 0) {
+    if (taker && rate <= 0 && !chunked && request.method == "GET" && size > 0) {
         *taker = ReplyTail(&UpdateFile::fill, sent, drop);
         response.set_header("Content-Length", std::to_string(size));
         response.set_header("Content-Type", type);
@@ -487,7 +489,7 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
         UpdateFile::fill(offset, buffer.data(), buffer.size());
         return sink.write(buffer.data(), buffer.size());
     };
-    if (query.value("chunked") == "1" && !drop) {
+    if (chunked && !drop) {
         response.set_chunked_content_provider(type, [provide, sent](size_t offset, httplib::DataSink& sink) {
             if (offset >= sent) {
                 sink.done();

@@ -219,8 +219,8 @@ Under each root (POST, form-encoded; replies are JSON unless noted):
                            "open-url" (default ""), "changelog", "mandatory-update" (default
                            false) and "sha256" (hex) of the file; "windows" differs in every value
   krl/update/files/NAME    GET: the update file, the same deterministic bytes for every NAME,
-                           with Content-Length; ?chunked=1 sends it without a length,
-                           ?rate=N at most N bytes per second (with the control interface on)
+                           with Content-Length; with the control interface on, ?chunked=1
+                           sends it without a length and ?rate=N at most N bytes per second
 Unknown paths get 404, methods other than GET, HEAD and POST 405. Over plain HTTP a request reaches a worker only when it
 has arrived whole, and connections between requests hold no worker. A head (request line and
 headers, lines ended by CRLF or LF) over 32 KiB or 100 header lines gets 431, one with Expect 417,
@@ -249,7 +249,8 @@ Control interface (same port, unless --no-control; only for a Host header naming
 localhost, 127.x.x.x or [::1] with an optional port, and only with the header
 "Authorization: Bearer TOKEN", others get 403). TOKEN is KORRELO_CONTROL_TOKEN from the
 environment, or one made at start and printed on the second line of standard output,
-"control token TOKEN". Pacing (?rate=N) is a control facility: without the interface it is ignored.
+"control token TOKEN". Pacing (?rate=N) and ?chunked=1 are control facilities: without the interface
+they are ignored.
   POST /control/misbehave  fields target (probe|auth|login|report-error|add-to-dict|check|
                            update-feed|update-file|any),
                            site (0-3|root|any), mode (delay|status|malformed|nested|redirect|drop|
