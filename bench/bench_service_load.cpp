@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +42,9 @@ class ServiceProcess
 {
 public:
     // extra: arguments after the ones scripts/run passes (the control interface is left on:
-    // the request log is kept only with it).
-    explicit ServiceProcess(const std::vector<std::string>& extra = {})
+    // the request log is kept only with it). files: the service's file limit, soft and hard
+    // (0: this process's own).
+    explicit ServiceProcess(const std::vector<std::string>& extra = {}, rlim_t files = 0)
     {
         const char* override = std::getenv("KORRELO_SERVICE_BIN");
         const std::string program = override && *override ? override : KORRELO_SERVICE_PATH;
@@ -50,6 +53,12 @@ public:
             return;
         pid = ::fork();
         if (pid == 0) {
+            // Ends with the benchmark, however the benchmark ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (files > 0) {
+                const rlimit limit{files, files};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
@@ -159,10 +168,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool open(int port)
+    // receiveBuffer: a small window, for a client that means not to read (0: the usual).
+    bool open(int port, int receiveBuffer = 0)
     {
         close();
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         timeval wait{30, 0};   // the client's own patience
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
@@ -486,6 +498,115 @@ void BM_LargeChecks(benchmark::State& state)
 }
 BENCHMARK(BM_LargeChecks)->ArgName("log")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Whether the service has ended a connection, read to the end or not.
+bool endedByService(const Connection& c)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return ::getsockopt(c.socket(), IPPROTO_TCP, TCP_INFO, &info, &length) != 0
+        || info.tcpi_state == TCP_CLOSE_WAIT || info.tcpi_state == TCP_CLOSE;
+}
+
+// A check whose reply runs to megabytes: a finding for every other character.
+const std::string kBigReplyRequest = [] {
+    std::string body = std::string("local_access_token=") + kToken + "&text=";
+    for (int i = 0; i < 20000; ++i)
+        body += "%E4%BB%96%E9%97%A8";
+    return checkRequest(body);
+}();
+
+// The attacks one local process can make, each beside 64 normal clients checking for 10 s: the
+// slowest of their checks stays within 2 s, and the service's peak memory within twice its bound
+// on pending bytes over its own base.
+struct Attack
+{
+    const char* name;
+    int connections;
+    std::vector<std::string> options;   // the service's, after the usual ones
+    rlim_t files;                       // the service's file limit; 0: the usual
+};
+// The service as scripts/run starts it, without the control interface and so without the request
+// log in memory (its own bound, 32 MiB by default, would come on top).
+const std::array<Attack, 4> kAttacks = {{
+    {"40 paced downloads", 40, {"--no-control"}, 0},
+    {"64 clients not reading large check replies", 64, {"--no-control"}, 0},
+    // Under the usual soft limit on open files, which the service raises only as far as allowed.
+    {"1,100 dripping connections", 1100, {"--no-control"}, 1024},
+    {"1,500 queued 1 MiB checks", 1500, {"--no-control"}, 0},
+}};
+
+// Keeps one attack's connections going: each is opened again, and starts over, once the service
+// has ended it.
+void attack(size_t kind, int port, Connection& c, size_t index)
+{
+    const bool reopen = !c.isOpen() || endedByService(c);
+    if (kind == 0) {
+        // A download read whole, then the next.
+        if (c.isOpen() || c.open(port)) {
+            if (!c.sendAll("GET /krl/update/files/a.bin?rate=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") || !c.readReply())
+                c.close();
+        }
+        return;
+    }
+    if (!reopen) {
+        if (kind == 2)
+            c.sendAll("a");
+        return;
+    }
+    if (!c.open(port, kind == 1 ? 4096 : 0))
+        return;
+    if (kind == 2)
+        c.sendAll("POST /api/v3/check HTTP/1.1\r\nX-Slow-" + std::to_string(index) + ": ");
+    else
+        c.sendAll(kind == 1 ? kBigReplyRequest : kLargeRequest);
+}
+
+void BM_BesideAttack(benchmark::State& state)
+{
+    const size_t kind = size_t(state.range(0));
+    const Attack& a = kAttacks[kind];
+    state.SetLabel(a.name);
+    ServiceProcess service(a.options, a.files);
+    // The service's own base: its peak under the 64 normal clients alone, just before the attack.
+    Tally alone;
+    runClients(service.port, 64, std::chrono::seconds(2), alone);
+    const double base = service.peakMegabytes();
+    std::vector<Connection> hostile(size_t(a.connections));
+    std::atomic<bool> running{true};
+    // Downloads each take a thread of their own; the rest are kept by a few.
+    const size_t threads = kind == 0 ? hostile.size() : 16;
+    std::vector<std::thread> attackers;
+    for (size_t t = 0; t < threads; ++t) {
+        attackers.emplace_back([&, t] {
+            while (running) {
+                for (size_t i = t; i < hostile.size() && running; i += threads)
+                    attack(kind, service.port, hostile[i], i);
+                if (kind != 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kind == 2 ? 1000 : 20));
+            }
+        });
+    }
+    // The attack takes hold first.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Tally tally;
+    for (auto _ : state)
+        runClients(service.port, 64, std::chrono::seconds(10), tally);
+    running = false;
+    for (std::thread& t : attackers)
+        t.join();
+    report(state, tally, service);
+    state.counters["hostile"] = double(hostile.size());
+    // Twice the bound on pending bytes (64 MiB by default) over the service's own base.
+    state.counters["base_MB"] = base;
+    state.counters["rss_bound_MB"] = 2 * 64 + base;
+}
+BENCHMARK(BM_BesideAttack)
+    ->ArgName("attack")
+    ->DenseRange(0, int(kAttacks.size()) - 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Rounds of 256 clients connecting at once, each for one check: none is reset.
 void BM_Burst256(benchmark::State& state)
 {
@@ -532,5 +653,16 @@ KORRELO_BENCH_RATIO(beside_800_waiting_bodies_vs_one, "BM_WaitingBodies/iteratio
 KORRELO_BENCH_RATIO(large_checks_logged_vs_not, "BM_LargeChecks/log:1/iterations:1/manual_time",
                     "BM_LargeChecks/log:0/iterations:1/manual_time");
 KORRELO_BENCH_RATIO(burst_256_vs_one, "BM_Burst256/iterations:1/manual_time", kOneClient);
+namespace {
+const char* const kSixtyFour = "BM_Clients/clients:64/seconds:20/iterations:1/manual_time";
+} // namespace
+KORRELO_BENCH_RATIO(beside_40_paced_downloads_vs_64_alone, "BM_BesideAttack/attack:0/iterations:1/manual_time",
+                    kSixtyFour);
+KORRELO_BENCH_RATIO(beside_64_not_reading_vs_64_alone, "BM_BesideAttack/attack:1/iterations:1/manual_time",
+                    kSixtyFour);
+KORRELO_BENCH_RATIO(beside_1100_dripping_vs_64_alone, "BM_BesideAttack/attack:2/iterations:1/manual_time",
+                    kSixtyFour);
+KORRELO_BENCH_RATIO(beside_1500_queued_checks_vs_64_alone, "BM_BesideAttack/attack:3/iterations:1/manual_time",
+                    kSixtyFour);
 
 KORRELO_BENCH_MAIN()

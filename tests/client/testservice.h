@@ -8,7 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QTimer>
 #include <QUrl>
 
@@ -33,7 +35,12 @@ public:
     bool start(const QStringList& extraArgs = {})
     {
         process.setProgram(QStringLiteral(KORRELO_SERVICE_PATH));
-        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
+        // Ends with this process however it ends, and answers its control requests only.
+        process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                         QStringLiteral("--exit-with-parent")} + extraArgs);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KORRELO_CONTROL_TOKEN"), token);
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         if (!process.waitForStarted(10000))
@@ -63,7 +70,7 @@ public:
         for (const auto& field : fields)
             body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(field.first) + '='
                 + QUrl::toPercentEncoding(field.second);
-        QNetworkRequest request(QUrl(base + QStringLiteral("control/") + path));
+        QNetworkRequest request = controlRequest(path);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         QByteArray answer;
         return send(nam.post(request, body), answer);
@@ -76,7 +83,7 @@ public:
     {
         QByteArray answer;
         QJsonArray result;
-        send(nam.get(QNetworkRequest(QUrl(base + QStringLiteral("control/requests")))), answer);
+        send(nam.get(controlRequest(QStringLiteral("requests"))), answer);
         for (const QJsonValue& entry : QJsonDocument::fromJson(answer).array()) {
             if (kind.isEmpty() || entry.toObject().value(QStringLiteral("kind")).toString() == kind)
                 result.append(entry);
@@ -108,6 +115,13 @@ public:
     }
 
 private:
+    QNetworkRequest controlRequest(const QString& path) const
+    {
+        QNetworkRequest request(QUrl(base + QStringLiteral("control/") + path));
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        return request;
+    }
+
     bool send(QNetworkReply* reply, QByteArray& answer)
     {
         reply->ignoreSslErrors();   // the test's own control requests only
@@ -125,4 +139,5 @@ private:
     QProcess process;
     QNetworkAccessManager nam;
     QString base;
+    const QString token = QUuid::createUuid().toString(QUuid::Id128);
 };

@@ -71,7 +71,9 @@ public:
     QNetworkReply* start(const QString& path, const QByteArray& body,
                          const QByteArray& contentType = "application/x-www-form-urlencoded")
     {
-        return manager.post(formRequest(QUrl(root() + path), contentType), body);
+        QNetworkRequest request = formRequest(QUrl(root() + path), contentType);
+        signControl(request);
+        return manager.post(request, body);
     }
 
     HttpResult post(const QString& path, const QByteArray& body, int timeoutMs = 10000, bool follow = false,
@@ -84,6 +86,7 @@ public:
     // the first connection closes under it.
     HttpResult send(QNetworkRequest request, const QByteArray* postBody, bool follow, int timeoutMs)
     {
+        signControl(request);
         for (int hop = 0;; ++hop) {
             HttpResult result = wait(postBody ? manager.post(request, *postBody) : manager.get(request), timeoutMs);
             if (!follow || result.status < 300 || result.status >= 400 || result.location.isEmpty())
@@ -105,7 +108,16 @@ public:
 
     HttpResult get(const QString& path, int timeoutMs = 10000)
     {
-        return wait(manager.get(QNetworkRequest(QUrl(root() + path))), timeoutMs);
+        QNetworkRequest request(QUrl(root() + path));
+        signControl(request);
+        return wait(manager.get(request), timeoutMs);
+    }
+
+    // Control requests carry the service's token, as the one who started it can.
+    void signControl(QNetworkRequest& request) const
+    {
+        if (request.url().path().startsWith("/control/"))
+            request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(server->core().controlToken()));
     }
 
     QString login(const QString& user, const QString& password)

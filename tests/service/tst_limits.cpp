@@ -157,8 +157,8 @@ void TestLimits::unservedHeadsAreAnsweredAtOnce_data()
                                       << QByteArray("200") << false;
     QTest::newRow("LF head with a body") << QByteArray("POST /api/v3/auth/ HTTP/1.1\nHost: a\nContent-Length: 3\n\na=b")
                                          << QByteArray("200") << false;
-    QTest::newRow("headers ended by LF") << post + "X-A: b\n\n" << QByteArray("200") << false;
-    QTest::newRow("mixed line ends") << post + "X-A: b\n\r\n" << QByteArray("200") << false;
+    QTest::newRow("headers ended by LF") << post + "Content-Length: 0\nX-A: b\n\n" << QByteArray("200") << false;
+    QTest::newRow("mixed line ends") << post + "Content-Length: 0\r\nX-A: b\n\r\n" << QByteArray("200") << false;
     // The first request is answered; the next one, on the same connection, is refused.
     QTest::newRow("expectation after a served request")
         << QByteArray("GET /api/v3/is-domain-ok/ HTTP/1.1\r\nHost: a\r\n\r\n") + post

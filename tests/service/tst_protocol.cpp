@@ -292,7 +292,8 @@ void TestProtocol::bodiesAreReadByTheirFraming_data()
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QString>("errorId");      // of the JSON body, when one is expected
 
-    QTest::newRow("no body, no length") << QByteArray("Host: a\r\n\r\n") << QByteArray("200") << "no_login";
+    // The body's end is unknown: answered from the head, never waited for.
+    QTest::newRow("no body, no length") << QByteArray("Host: a\r\n\r\n") << QByteArray("411") << "";
     QTest::newRow("zero length") << QByteArray("Host: a\r\nContent-Length: 0\r\n\r\n") << QByteArray("200")
                                  << "no_login";
     QTest::newRow("form without token") << QByteArray("Host: a\r\nContent-Length: 13\r\n\r\ntext_length=1")
@@ -310,7 +311,8 @@ void TestProtocol::bodiesAreReadByTheirFraming_data()
     // A GET's body is never read: waiting for the one its length announces would stall it.
     QTest::newRow("GET with a length") << QByteArray("GET /api/v3/is-domain-ok/ HTTP/1.1\r\nContent-Length: 10\r\n\r\n")
                                        << QByteArray("200") << "";
-    QTest::newRow("100 header lines") << headers(100, 10) + "\r\n" << QByteArray("200") << "no_login";
+    QTest::newRow("100 header lines") << "GET /api/v3/is-domain-ok/ HTTP/1.1\r\n" + headers(100, 10) + "\r\n"
+                                      << QByteArray("200") << "";
     QTest::newRow("101 header lines") << headers(101, 10) + "\r\n" << QByteArray("431") << "";
     QTest::newRow("head beyond 32 KiB") << headers(10, 3400) + "\r\n" << QByteArray("431") << "";
     QTest::newRow("endless head") << headers(12, 3400) << QByteArray("431") << "";
@@ -380,33 +382,49 @@ void TestProtocol::controlAnswersOnlyLoopbackHosts_data()
 {
     QTest::addColumn<QByteArray>("host");   // the Host line; empty: none
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("address with port") << QByteArray("127.0.0.1:8765") << true;
-    QTest::newRow("localhost") << QByteArray("localhost") << true;
-    QTest::newRow("localhost in capitals with port") << QByteArray("LOCALHOST:80") << true;
-    QTest::newRow("other loopback address") << QByteArray("127.200.3.4") << true;
-    QTest::newRow("IPv6 loopback with port") << QByteArray("[::1]:8765") << true;
-    QTest::newRow("rebound name") << QByteArray("evil.example:8765") << false;
-    QTest::newRow("loopback address as a subdomain") << QByteArray("127.0.0.1.evil.example") << false;
-    QTest::newRow("localhost as a subdomain") << QByteArray("localhost.evil.example") << false;
-    QTest::newRow("byte out of range") << QByteArray("127.0.0.256") << false;
-    QTest::newRow("three parts") << QByteArray("127.0.1") << false;
-    QTest::newRow("private address") << QByteArray("10.0.0.1") << false;
-    QTest::newRow("other IPv6 address") << QByteArray("[::2]") << false;
-    QTest::newRow("empty port") << QByteArray("localhost:") << false;
-    QTest::newRow("no host") << QByteArray() << false;
+    QTest::addColumn<QByteArray>("authorization");   // "right": with the service's token
+    QTest::newRow("address with port") << QByteArray("127.0.0.1:8765") << true << QByteArray("right");
+    QTest::newRow("localhost") << QByteArray("localhost") << true << QByteArray("right");
+    QTest::newRow("localhost in capitals with port") << QByteArray("LOCALHOST:80") << true << QByteArray("right");
+    QTest::newRow("other loopback address") << QByteArray("127.200.3.4") << true << QByteArray("right");
+    QTest::newRow("IPv6 loopback with port") << QByteArray("[::1]:8765") << true << QByteArray("right");
+    QTest::newRow("rebound name") << QByteArray("evil.example:8765") << false << QByteArray("right");
+    QTest::newRow("loopback address as a subdomain") << QByteArray("127.0.0.1.evil.example") << false << QByteArray("right");
+    QTest::newRow("localhost as a subdomain") << QByteArray("localhost.evil.example") << false << QByteArray("right");
+    QTest::newRow("byte out of range") << QByteArray("127.0.0.256") << false << QByteArray("right");
+    QTest::newRow("three parts") << QByteArray("127.0.1") << false << QByteArray("right");
+    QTest::newRow("private address") << QByteArray("10.0.0.1") << false << QByteArray("right");
+    QTest::newRow("other IPv6 address") << QByteArray("[::2]") << false << QByteArray("right");
+    QTest::newRow("empty port") << QByteArray("localhost:") << false << QByteArray("right");
+    QTest::newRow("no host") << QByteArray() << false << QByteArray("right");
+    // A local user, or a web page's form, that does not know the token.
+    QTest::newRow("no token") << QByteArray("127.0.0.1") << false << QByteArray();
+    QTest::newRow("wrong token") << QByteArray("127.0.0.1") << false << QByteArray("Bearer 0123");
+    QTest::newRow("token without its scheme") << QByteArray("127.0.0.1") << false << QByteArray("token");
+    QTest::newRow("token as a prefix") << QByteArray("127.0.0.1") << false << QByteArray("prefix");
 }
 
 void TestProtocol::controlAnswersOnlyLoopbackHosts()
 {
     QFETCH(QByteArray, host);
     QFETCH(bool, allowed);
+    QFETCH(QByteArray, authorization);
     ServiceFixture service;
     QVERIFY(service.started);
+    const QByteArray token = QByteArray::fromStdString(service.server->core().controlToken());
+    QCOMPARE(token.size(), 32);
+    if (authorization == "right")
+        authorization = "Bearer " + token;
+    else if (authorization == "token")
+        authorization = token;
+    else if (authorization == "prefix")
+        authorization = "Bearer " + token.left(31);
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", quint16(service.server->port()));
     QVERIFY(socket.waitForConnected(5000));
     const QByteArray body = "check_char_max=9";
     socket.write("POST /control/config HTTP/1.1\r\n" + (host.isEmpty() ? QByteArray() : "Host: " + host + "\r\n")
+                 + (authorization.isEmpty() ? QByteArray() : "Authorization: " + authorization + "\r\n")
                  + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                  + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     QByteArray answer;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 // and how much of it is read away meanwhile.
 constexpr auto kLinger = std::chrono::milliseconds(1000);
 constexpr size_t kLingerBytes = 4 * 1024 * 1024;
+// What one connection may have read in one pass over them all.
+constexpr size_t kReadPerPass = 64 * 1024;
+// A reply's tail is made this much at a time, as the client takes it.
+constexpr size_t kTailPiece = 256 * 1024;
 
 // The end of the head (just past its blank line) when it lies within the first `within` bytes,
 // else npos. A line may end in CRLF or in a bare LF. Only the head is searched: a body read
@@ -78,23 +84,30 @@ std::vector<std::string> headerValues(const std::string& head, const char* lower
     return values;
 }
 
+// The library's own bound on the request line, which it answers by reading on.
+constexpr size_t kRequestLineBytes = 8192;
+
 // The status a head is refused with before its body is read, or 0 when the request can be read
 // whole; body is then the length of the body that follows the head.
 int judgeHead(const std::string& head, size_t limit, size_t& body)
 {
     body = 0;
+    const std::string method = head.substr(0, head.find(' '));
+    if (method != "GET" && method != "HEAD" && method != "POST")
+        return 405;
     if (!headerValues(head, "expect:").empty())
         return 417;
     const std::vector<std::string> codings = headerValues(head, "transfer-encoding:");
     if (!codings.empty())
         return codings.size() == 1 && lowered(codings.front()) == "chunked" ? 411 : 501;
     // A GET's body is never read, whatever its length says.
-    const std::string method = head.substr(0, head.find(' '));
-    if (method != "POST" && method != "PUT" && method != "PATCH" && method != "DELETE" && method != "PRI")
+    if (method != "POST")
         return 0;
+    // Without a length the body's end is unknown: the library would wait for bytes until its
+    // time-out.
     const std::vector<std::string> lengths = headerValues(head, "content-length:");
     if (lengths.empty())
-        return 0;
+        return 411;
     for (const std::string& length : lengths) {
         // Two lengths that differ leave the body's end in doubt.
         if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos || length != lengths.front())
@@ -113,8 +126,10 @@ const char* reasonOf(int status)
 {
     switch (status) {
     case 400: return "Bad Request";
+    case 405: return "Method Not Allowed";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
     case 417: return "Expectation Failed";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";
@@ -125,7 +140,8 @@ const char* reasonOf(int status)
 std::string refusal(int status)
 {
     const std::string reason = reasonOf(status);
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason
+    const std::string allow = status == 405 ? std::string("\r\nAllow: ") + ConnectionPark::kAllowed : "";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + allow
         + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reason.size())
         + "\r\nConnection: close\r\n\r\n" + reason;
 }
@@ -136,6 +152,7 @@ ConnectionPark::ConnectionPark(size_t workerCount, const Limits& l, Serve s)
     : limits(l)
     , serve(std::move(s))
     , workers(workerCount)
+    , largeWorkers(l.largeWorkers)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -173,6 +190,13 @@ void ConnectionPark::shutdown()
     if (poller.joinable())
         poller.join();
     workers.shutdown();
+    largeWorkers.shutdown();
+}
+
+void ConnectionPark::admit(ParkedConnection connection)
+{
+    ++open;
+    park(std::move(connection));
 }
 
 void ConnectionPark::park(ParkedConnection connection)
@@ -185,10 +209,16 @@ void ConnectionPark::park(ParkedConnection connection)
         }
     }
     if (connection.sock != INVALID_SOCKET) {
-        close(connection.sock);
+        close(connection);
         return;
     }
     wake();
+}
+
+void ConnectionPark::close(ParkedConnection& connection)
+{
+    close(connection.sock);
+    connection.sock = INVALID_SOCKET;
 }
 
 void ConnectionPark::wake()
@@ -200,6 +230,12 @@ void ConnectionPark::wake()
 ConnectionPark::Verdict ConnectionPark::examine(const std::string& received, const Limits& limits)
 {
     Verdict verdict;
+    const size_t lineEnd = received.find('\n');
+    if (std::min(lineEnd, received.size()) > kRequestLineBytes + 1) {
+        verdict.progress = Progress::Refused;
+        verdict.status = 414;
+        return verdict;
+    }
     const size_t end = headEnd(received, limits.headBytes + 4);
     const size_t headSize = end == std::string::npos ? received.size() : end;
     // The request line, the headers and the blank line.
@@ -246,7 +282,7 @@ void ConnectionPark::normaliseHead(std::string& received)
 
 void ConnectionPark::account(Waiting& w)
 {
-    const size_t now = w.connection.received.capacity();
+    const size_t now = w.connection.received.capacity() + w.connection.unsent.capacity();
     held = held - w.counted + now;
     w.counted = now;
 }
@@ -256,20 +292,51 @@ void ConnectionPark::release(Waiting& w)
     held -= w.counted;
     w.counted = 0;
     std::string().swap(w.connection.received);
+    std::string().swap(w.connection.unsent);
+    w.connection.tail = ReplyTail();
 }
 
-void ConnectionPark::handOver(Waiting& w)
+void ConnectionPark::handOver(Waiting& w, httplib::ThreadPool& pool)
 {
     held -= w.counted;
     w.counted = 0;
     ParkedConnection ready = std::move(w.connection);
     w.connection.sock = INVALID_SOCKET;
     normaliseHead(ready.received);
-    workers.enqueue([this, ready]() mutable { serve(std::move(ready)); });
+    // Counted until the worker is done with it: a request waiting for a worker holds its bytes.
+    const size_t bytes = ready.received.capacity();
+    queued += bytes;
+    const bool large = &pool == &largeWorkers;
+    largeBusy += large;
+    pool.enqueue([this, ready, bytes, large]() mutable {
+        serve(std::move(ready));
+        queued -= bytes;
+        if (large) {
+            --largeBusy;
+            wake();
+        }
+    });
+}
+
+void ConnectionPark::dispatchLarge(std::list<Waiting>& waiting)
+{
+    while (largeBusy.load() < limits.largeWorkers) {
+        auto oldest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (it->whole && !it->lingering && (oldest == waiting.end() || it->since < oldest->since))
+                oldest = it;
+        }
+        if (oldest == waiting.end())
+            return;
+        oldest->whole = false;
+        handOver(*oldest, largeWorkers);
+        waiting.erase(oldest);
+    }
 }
 
 void ConnectionPark::refuse(Waiting& w, int status)
 {
+    w.whole = false;
     const std::string reply = refusal(status);
     [[maybe_unused]] const ssize_t sent =
         ::send(w.connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -300,10 +367,61 @@ ConnectionPark::Outcome ConnectionPark::settle(Waiting& w, const Verdict& verdic
     return Outcome::Keep;
 }
 
+void ConnectionPark::reset(socket_t sock)
+{
+    const linger abort{1, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
+void ConnectionPark::abandon(Waiting& w)
+{
+    reset(w.connection.sock);
+    release(w);
+    ::shutdown(w.connection.sock, SHUT_RDWR);
+    w.lingering = true;
+    w.deadline = Clock::now();
+}
+
+ConnectionPark::Outcome ConnectionPark::flush(Waiting& w)
+{
+    std::string& unsent = w.connection.unsent;
+    ReplyTail& tail = w.connection.tail;
+    for (;;) {
+        if (w.written == unsent.size()) {
+            if (!tail.pending())
+                break;
+            unsent.clear();
+            w.written = 0;
+            tail.next(unsent, kTailPiece);
+            account(w);
+        }
+        const ssize_t sent = ::send(w.connection.sock, unsent.data() + w.written, unsent.size() - w.written,
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0)
+            return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? Outcome::Keep : Outcome::Drop;
+        w.written += static_cast<size_t>(sent);
+        // A reader that keeps taking pieces keeps its connection; one that stops loses it.
+        w.deadline = Clock::now() + limits.write;
+    }
+    std::string().swap(unsent);
+    w.written = 0;
+    account(w);
+    if (w.connection.last) {
+        // The answer is out: what the client still sends is read away, never as a request.
+        ::shutdown(w.connection.sock, SHUT_WR);
+        release(w);
+        w.lingering = true;
+        w.deadline = Clock::now() + kLinger;
+        return Outcome::Keep;
+    }
+    w.deadline = w.connection.received.empty() ? Clock::now() + limits.idle : w.since + limits.request;
+    return Outcome::Keep;
+}
+
 ConnectionPark::Outcome ConnectionPark::drain(Waiting& w)
 {
     char scratch[16 * 1024];
-    for (;;) {
+    for (size_t taken = 0; taken < kReadPerPass; taken += sizeof scratch) {
         const ssize_t got = ::recv(w.connection.sock, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got == 0)
             return Outcome::Drop;
@@ -313,15 +431,24 @@ ConnectionPark::Outcome ConnectionPark::drain(Waiting& w)
         if (w.discarded > kLingerBytes)
             return Outcome::Drop;
     }
+    return Outcome::Keep;
 }
 
 ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
 {
     if (w.lingering)
         return drain(w);
+    // Not read while it waits for a worker: only a hang-up or an error is reported.
+    if (w.whole)
+        return Outcome::Drop;
+    if (!w.connection.unsent.empty() || w.connection.tail.pending())
+        return flush(w);
     ParkedConnection& c = w.connection;
     char chunk[16 * 1024];
-    for (;;) {
+    for (size_t taken = 0;; taken += sizeof chunk) {
+        // The next pass reads on: one fast sender does not keep the others waiting.
+        if (taken >= kReadPerPass)
+            return Outcome::Keep;
         const ssize_t got = ::recv(c.sock, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got == 0)
             return Outcome::Drop;
@@ -348,18 +475,77 @@ ConnectionPark::Outcome ConnectionPark::readMore(Waiting& w)
     }
 }
 
-void ConnectionPark::evictOverBound(std::list<Waiting>& waiting)
+void ConnectionPark::evictOverBound(std::list<Waiting>& waiting, const Waiting* spared)
 {
-    while (held > limits.pendingBytes) {
+    if (!overBound())
+        return;
+    // Down to an eighth below the bound, so that a stream of large requests does not make every
+    // read look through all connections again.
+    const size_t target = limits.pendingBytes - limits.pendingBytes / 8;
+    while (held + queued.load() > target) {
         Waiting* oldest = nullptr;
         for (Waiting& w : waiting) {
-            if (w.counted > 0 && !w.lingering && (!oldest || w.since < oldest->since))
+            const bool holding = !w.connection.received.empty() || !w.connection.unsent.empty();
+            if (&w != spared && holding && !w.lingering && (!oldest || w.since < oldest->since))
                 oldest = &w;
         }
         if (!oldest)
             return;
-        refuse(*oldest, 503);
+        // A reply half out cannot be followed by a refusal.
+        if (oldest->connection.unsent.empty())
+            refuse(*oldest, 503);
+        else
+            abandon(*oldest);
     }
+}
+
+bool ConnectionPark::makeRoom(std::list<Waiting>& waiting)
+{
+    // A connection that has made no request yet goes before one a client has kept alive.
+    const auto before = [](const Waiting& a, const Waiting& b) {
+        return a.connection.fresh != b.connection.fresh ? a.connection.fresh : a.since < b.since;
+    };
+    auto oldest = waiting.end();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        const Waiting& w = *it;
+        if (!w.lingering && !w.whole && w.connection.unsent.empty() && !w.connection.tail.pending() && !w.judging
+            && (oldest == waiting.end() || before(w, *oldest)))
+            oldest = it;
+    }
+    if (oldest == waiting.end())
+        return false;
+    const std::string reply = refusal(503);
+    [[maybe_unused]] const ssize_t sent =
+        ::send(oldest->connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    // Closed at once: the room is needed now.
+    release(*oldest);
+    reset(oldest->connection.sock);
+    close(oldest->connection.sock);
+    waiting.erase(oldest);
+    return true;
+}
+
+void ConnectionPark::arrive(std::list<Waiting>& waiting, ParkedConnection c)
+{
+    const auto now = Clock::now();
+    const auto wait = c.fresh ? limits.firstWait : limits.idle;
+    Waiting w{std::move(c), now + wait, now};
+    // Room left over from the last request is not held for the next.
+    if (w.connection.unsent.empty())
+        std::string().swap(w.connection.unsent);
+    if (w.connection.received.empty())
+        std::string().swap(w.connection.received);
+    // A request that came behind the last one has its own time, from now on.
+    w.judging = !w.connection.received.empty();
+    if (w.judging)
+        w.deadline = now + limits.request;
+    const bool writing = !w.connection.unsent.empty() || w.connection.tail.pending();
+    if (writing)
+        w.deadline = now + limits.write;
+    account(w);
+    waiting.push_back(std::move(w));
+    if (!writing && waiting.back().connection.last)
+        flush(waiting.back());
 }
 
 void ConnectionPark::run()
@@ -368,12 +554,29 @@ void ConnectionPark::run()
     std::vector<pollfd> polled;
     const auto settleOrDrop = [&](std::list<Waiting>::iterator it, Outcome outcome) {
         if (outcome == Outcome::Drop) {
+            // A reply that stalled is cut off at once: its end would wait behind the unread bytes.
+            if (!it->connection.unsent.empty() || it->connection.tail.pending())
+                reset(it->connection.sock);
             release(*it);
             close(it->connection.sock);
             return waiting.erase(it);
         }
         if (outcome == Outcome::Ready) {
-            handOver(*it);
+            // A whole request keeps its bytes held while it waits for a worker: room is made
+            // among the unfinished ones, and without room it is refused too.
+            account(*it);
+            if (it->connection.received.size() > limits.largeBytes) {
+                it->whole = true;
+                it->deadline = it->since + limits.request;
+                evictOverBound(waiting);
+                return ++it;
+            }
+            evictOverBound(waiting, &*it);
+            if (overBound()) {
+                refuse(*it, 503);
+                return ++it;
+            }
+            handOver(*it, workers);
             return waiting.erase(it);
         }
         return ++it;
@@ -383,25 +586,32 @@ void ConnectionPark::run()
             std::lock_guard<std::mutex> lock(mutex);
             if (stopping)
                 break;
-            for (ParkedConnection& c : arrivals) {
-                const auto now = Clock::now();
-                waiting.push_back({std::move(c), now + (c.fresh ? limits.firstWait : limits.idle), now});
-            }
+            for (ParkedConnection& c : arrivals)
+                arrive(waiting, std::move(c));
             arrivals.clear();
         }
-        // A pipelined request may already be whole, or refused, when its connection comes back.
+        // Past the bound on open connections, the one that has waited longest for its request
+        // makes room; one with a whole request or a reply going out never does. Lingering ones
+        // are left to end by themselves.
+        while (open.load() > limits.connections && makeRoom(waiting)) {
+        }
+        // A pipelined request may already be whole, or refused, when its reply is out.
         for (auto it = waiting.begin(); it != waiting.end();) {
             Outcome outcome = Outcome::Keep;
-            if (!it->lingering && it->counted == 0 && !it->connection.received.empty())
+            if (it->judging && !it->lingering && it->connection.unsent.empty() && !it->connection.tail.pending()) {
+                it->judging = false;
                 outcome = settle(*it, examine(it->connection.received, limits));
+            }
             it = settleOrDrop(it, outcome);
         }
         evictOverBound(waiting);
+        dispatchLarge(waiting);
 
         auto next = Clock::now() + std::chrono::seconds(1);
         polled.assign(1, pollfd{wakeRead, POLLIN, 0});
         for (const Waiting& w : waiting) {
-            polled.push_back(pollfd{w.connection.sock, POLLIN, 0});
+            const bool writing = !w.lingering && (!w.connection.unsent.empty() || w.connection.tail.pending());
+            polled.push_back(pollfd{w.connection.sock, short(w.whole ? 0 : writing ? POLLOUT : POLLIN), 0});
             next = std::min(next, w.deadline);
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
@@ -420,11 +630,13 @@ void ConnectionPark::run()
             Outcome outcome = Outcome::Keep;
             if (polled[index].revents)
                 outcome = readMore(*it);
+            else if (now >= it->deadline && it->whole)
+                refuse(*it, 503);
             else if (now >= it->deadline)
                 outcome = Outcome::Drop;
             it = settleOrDrop(it, outcome);
             // Others are only marked here, never removed, so the poll results stay in step.
-            if (held > limits.pendingBytes)
+            if (overBound())
                 evictOverBound(waiting);
         }
     }
@@ -438,8 +650,16 @@ void ConnectionPark::run()
 
 void ConnectionPark::close(socket_t sock)
 {
+    if (sock == INVALID_SOCKET)
+        return;
+    // A client that left the end of its reply unread for the whole wait does not get it: its
+    // connection ends now, not when it reads.
+    int unread = 0;
+    if (::ioctl(sock, SIOCOUTQ, &unread) == 0 && unread > 0)
+        reset(sock);
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
+    --open;
 }
 
 } // namespace korrelo_service

@@ -2,9 +2,12 @@
 #include "serviceserver.h"
 
 #include <csignal>
-#include <malloc.h>
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using korrelo_service::ServiceOptions;
 using korrelo_service::ServiceServer;
@@ -12,7 +15,9 @@ using korrelo_service::ServiceServer;
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    // The parent's id before anything can end it.
+    const pid_t parent = ::getppid();
+    auto options = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "korrelo-service: %s\nTry korrelo-service --help.\n", error.c_str());
         return 2;
@@ -32,6 +37,10 @@ int main(int argc, char** argv)
     // through them kept more. Eight arenas keep contention low and that memory a fraction.
     mallopt(M_ARENA_MAX, 8);
 
+    // Handed over by the environment, which other users cannot read, unlike the command line.
+    if (const char* token = std::getenv("KORRELO_CONTROL_TOKEN"))
+        options->controlToken = token;
+
     // Blocked before any thread starts, so only sigwait below sees them.
     sigset_t signals;
     sigemptyset(&signals);
@@ -39,6 +48,9 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A test or benchmark that ends by any path, a crash included, takes its service with it.
+    if (options->exitWithParent && (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent))
+        return 0;
 
     ServiceServer server(*options);
     if (!server.start(error)) {
@@ -46,6 +58,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("listening on %s:%d\n", server.host().c_str(), server.port());
+    if (options->control)
+        std::printf("control token %s\n", server.core().controlToken().c_str());
     std::fflush(stdout);
 
     int received = 0;

@@ -20,16 +20,17 @@ int milliseconds(time_t seconds, time_t microseconds)
 
 } // namespace
 
-QuickAckServer::QuickAckServer(size_t workers, size_t pendingBytes)
+QuickAckServer::QuickAckServer(size_t workers, const ConnectionPark::Limits& bounds)
 {
     // Made when listening starts, after every limit has been set.
-    new_task_queue = [this, workers, pendingBytes] {
-        ConnectionPark::Limits limits;
+    new_task_queue = [this, workers, bounds] {
+        ConnectionPark::Limits limits = bounds;
         limits.bodyBytes = payload_max_length_;
         // One request of the largest size always fits, however its pieces arrived.
-        limits.pendingBytes = std::max(pendingBytes, limits.bodyBytes + 2 * limits.headBytes + 64 * 1024);
+        limits.pendingBytes = std::max(bounds.pendingBytes, limits.bodyBytes + 2 * limits.headBytes + 64 * 1024);
         limits.firstWait = std::chrono::milliseconds(milliseconds(read_timeout_sec_, read_timeout_usec_));
         limits.idle = std::chrono::seconds(keep_alive_timeout_sec_);
+        limits.write = std::chrono::milliseconds(milliseconds(write_timeout_sec_, write_timeout_usec_));
         auto* queue = new ConnectionPark(workers, limits, [this](ParkedConnection c) { serve(std::move(c)); });
         park = queue;
         return queue;
@@ -46,7 +47,7 @@ bool QuickAckServer::process_and_close_socket(socket_t sock)
     ParkedConnection connection;
     connection.sock = sock;
     connection.requestsLeft = keep_alive_max_count_;
-    park->park(std::move(connection));
+    park->admit(std::move(connection));
     return true;
 }
 
@@ -55,15 +56,23 @@ void QuickAckServer::serve(ParkedConnection c)
     QuickAckStream stream(c.sock, milliseconds(read_timeout_sec_, read_timeout_usec_),
                           milliseconds(write_timeout_sec_, write_timeout_usec_), std::move(c.received));
     bool closed = false;
-    const bool answered = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
-    if (!answered || closed || c.requestsLeft <= 1 || svr_sock_ == INVALID_SOCKET) {
-        ::shutdown(c.sock, SHUT_RDWR);
-        ::close(c.sock);
+    ReplyTail tail;
+    bool answered = false;
+    {
+        const ReplyTail::Taking taking(tail);
+        answered = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
+    }
+    if (!answered || svr_sock_ == INVALID_SOCKET) {
+        park->close(c);
         return;
     }
+    // After a refusal, the library's own included, nothing more on the connection is a request.
+    c.last = closed || c.requestsLeft <= 1 || stream.status() >= 400 || tail.closesAfter();
     --c.requestsLeft;
     c.fresh = false;
-    c.received = stream.takeBuffered();
+    c.received = c.last ? std::string() : stream.takeBuffered();
+    c.unsent = stream.takeUnsent();
+    c.tail = std::move(tail);
     park->park(std::move(c));
 }
 

@@ -12,8 +12,9 @@ namespace korrelo_service {
 class QuickAckServer : public httplib::Server
 {
 public:
-    // pendingBytes: the bound on the bytes of all unfinished requests together.
-    QuickAckServer(size_t workers, size_t pendingBytes);
+    // bounds: those of the pending bytes, the open connections and a request's time; the rest
+    // comes from the library's settings.
+    QuickAckServer(size_t workers, const ConnectionPark::Limits& bounds);
 
 private:
     bool process_and_close_socket(socket_t sock) override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace korrelo_service {
@@ -62,7 +63,31 @@ bool QuickAckStream::is_readable() const
 
 bool QuickAckStream::is_writable() const
 {
-    return waitFor(sock, POLLOUT, writeTimeoutMs);
+    return makeRoom();
+}
+
+std::string QuickAckStream::takeUnsent()
+{
+    std::string rest = unsentFrom == 0 ? std::move(unsent) : unsent.substr(unsentFrom);
+    unsent.clear();
+    unsentFrom = 0;
+    return rest;
+}
+
+bool QuickAckStream::makeRoom() const
+{
+    while (unsent.size() - unsentFrom >= kUnsentBytes) {
+        if (!waitFor(sock, POLLOUT, writeTimeoutMs))
+            return false;
+        const ssize_t sent = ::send(sock, unsent.data() + unsentFrom, unsent.size() - unsentFrom,
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        unsentFrom += static_cast<size_t>(std::max<ssize_t>(0, sent));
+    }
+    unsent.erase(0, unsentFrom);
+    unsentFrom = 0;
+    return true;
 }
 
 ssize_t QuickAckStream::receive(char* ptr, size_t size)
@@ -100,13 +125,22 @@ ssize_t QuickAckStream::read(char* ptr, size_t size)
 
 ssize_t QuickAckStream::write(const char* ptr, size_t size)
 {
-    if (!is_writable())
+    if (replyStatus == 0 && size >= 12 && std::strncmp(ptr, "HTTP/1.", 7) == 0)
+        replyStatus = std::atoi(ptr + 9);
+    if (!makeRoom())
         return -1;
-    ssize_t sent = 0;
-    do {
-        sent = ::send(sock, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent;
+    size_t taken = 0;
+    if (unsent.empty()) {
+        ssize_t sent = 0;
+        do {
+            sent = ::send(sock, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        taken = static_cast<size_t>(std::max<ssize_t>(0, sent));
+    }
+    unsent.append(ptr + taken, size - taken);
+    return static_cast<ssize_t>(size);
 }
 
 void QuickAckStream::get_remote_ip_and_port(std::string& ip, int& port) const

@@ -10,7 +10,8 @@ namespace korrelo_service {
 // A connection's byte stream that acknowledges every read at once. Clients that send the headers
 // and the body of a request in two writes without TCP_NODELAY hold the body back until the
 // headers are acknowledged; a delayed acknowledgement (40 ms on Linux) would then stall each
-// request of a kept-alive connection.
+// request of a kept-alive connection. Writes never wait while the reply's unsent part is small:
+// what the socket does not take is kept, for the connection park to send.
 class QuickAckStream : public httplib::Stream
 {
 public:
@@ -28,9 +29,19 @@ public:
     bool hasBuffered() const { return begin < end; }
     // The bytes received but not read yet (the start of a next request), taken out.
     std::string takeBuffered();
+    // The end of the reply the socket has not taken yet, taken out.
+    std::string takeUnsent();
+    // The status of the reply written, 0 before one.
+    int status() const { return replyStatus; }
+
+    // Unsent bytes a worker may leave behind before it waits for the client to read.
+    static constexpr size_t kUnsentBytes = 1024 * 1024;
 
 private:
     ssize_t receive(char* ptr, size_t size);
+    // Sends until the unsent bytes are within their bound; each piece waits at most the write
+    // time-out.
+    bool makeRoom() const;
 
     const socket_t sock;
     const int readTimeoutMs;
@@ -39,6 +50,9 @@ private:
     std::vector<char> buffer = std::vector<char>(16 * 1024);
     size_t begin = 0;
     size_t end = 0;
+    mutable std::string unsent;
+    mutable size_t unsentFrom = 0;
+    int replyStatus = 0;
 };
 
 } // namespace korrelo_service

@@ -5,6 +5,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+
 namespace korrelo_service {
 
 namespace {
@@ -90,7 +92,8 @@ size_t RequestLog::sizeOf(const LoggedRequest& e)
         for (const auto& field : fields->items())
             size += field.first.capacity() + field.second.capacity() + 2 * perString;
     }
-    return size;
+    // Control bytes take six each in JSON: the bound holds for the reply as well.
+    return std::max(size, e.written);
 }
 
 size_t RequestLog::bytes() const
@@ -111,8 +114,12 @@ void RequestLog::add(LoggedRequest entry)
 {
     std::lock_guard<std::mutex> lock(mutex);
     entry.seq = next++;
+    if (!file.is_open() && capacity == 0)
+        return;
+    const std::string json = toJson(entry);
+    entry.written = json.size();
     if (file.is_open()) {
-        file << toJson(entry) << '\n';
+        file << json << '\n';
         file.flush();
     }
     if (capacity == 0)

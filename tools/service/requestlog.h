@@ -24,6 +24,7 @@ struct LoggedRequest
     FormFields query;
     FormFields fields;
     std::string body;
+    size_t written = 0;     // bytes of the entry as JSON: what reading the log back takes
 };
 
 // The latest service requests (control requests excepted), kept in memory up to a number and a
@@ -34,7 +35,7 @@ public:
     // The oldest entries go first; 0 entries keeps none in memory. The latest entry is kept even
     // when it alone passes the bytes, so a test can always read the request it just made.
     void setCapacity(size_t entries, size_t bytes);
-    // What an entry holds in memory, near enough.
+    // What an entry holds in memory, near enough, or takes when read back, whichever is more.
     static size_t sizeOf(const LoggedRequest& entry);
     size_t bytes() const;
     void setFile(const std::string& path);

@@ -1,5 +1,6 @@
 #include "servicecore.h"
 
+#include "replytail.h"
 #include "replywriter.h"
 #include "scannedtext.h"
 #include "updatefile.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace korrelo_service {
@@ -116,6 +118,29 @@ bool isLoopbackHost(const std::string& host)
     return count == 4 && first127 && name.back() != '.';
 }
 
+// 128 random bits in hex, for a control token nobody else can guess.
+std::string randomToken()
+{
+    unsigned char bytes[16] = {};
+    std::ifstream("/dev/urandom", std::ios::binary).read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool sameToken(const std::string& given, const std::string& expected)
+{
+    unsigned char differ = given.size() != expected.size();
+    for (size_t i = 0; i < given.size() && i < expected.size(); ++i)
+        differ |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    return differ == 0;
+}
+
 void reply(httplib::Response& response, int status, const std::string& body, const char* type = kJson)
 {
     response.status = status;
@@ -139,7 +164,10 @@ std::string controlResult(bool ok, const std::string& error = std::string())
 
 } // namespace
 
-ServiceCore::ServiceCore(ServiceOptions opts) : options(std::move(opts))
+ServiceCore::ServiceCore(ServiceOptions opts)
+    : options(std::move(opts))
+    , token(!options.control ? std::string()
+                             : options.controlToken.empty() ? randomToken() : options.controlToken)
 {
     log.setFile(options.requestLogFile);
     // Without the control interface nothing can ever read the log.
@@ -244,6 +272,12 @@ void ServiceCore::handle(const httplib::Request& request, httplib::Response& res
     if (startsWith(request.path, "/control/") && options.control) {
         if (!isLoopbackHost(request.get_header_value("Host"))) {
             reply(response, 403, controlResult(false, "control requests must name the loopback as their Host"));
+            return;
+        }
+        // Any local user, and any web page through a form, can reach the port: only the one who
+        // started the service knows the token.
+        if (!sameToken(request.get_header_value("Authorization"), "Bearer " + token)) {
+            reply(response, 403, controlResult(false, "control requests must carry the service's token"));
             return;
         }
         handleControl(request, response);
@@ -422,12 +456,23 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
 {
     const uint64_t size = settings().update.size;
     const FormFields query = FormFields::parse(queryOf(request));
-    const long rate = std::strtol(query.value("rate").c_str(), nullptr, 10);
+    // Pacing, and a body without a length, are written from the worker, which then waits for
+    // the client: test facilities, not for anyone.
+    const long rate = options.control ? std::strtol(query.value("rate").c_str(), nullptr, 10) : 0;
+    const bool chunked = options.control && query.value("chunked") == "1";
     // Paced in twentieths of a second; otherwise in pieces large enough to keep loopback busy.
     const size_t piece = rate > 0 ? std::max<size_t>(1, static_cast<size_t>(rate) / 20) : 256 * 1024;
     const uint64_t sent = drop ? size / 2 : size;
     const char* const type = "application/octet-stream";
     response.status = 200;
+    // Made as the client takes it, where the server allows: only the head goes out from here.
+    ReplyTail* taker = ReplyTail::taker();
+    if (taker && rate <= 0 && !chunked && request.method == "GET" && size > 0) {
+        *taker = ReplyTail(&UpdateFile::fill, sent, drop);
+        response.set_header("Content-Length", std::to_string(size));
+        response.set_header("Content-Type", type);
+        return;
+    }
     const auto start = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
     auto provide = [this, piece, rate, sent, start](size_t offset, httplib::DataSink& sink) {
         if (offset >= sent)
@@ -444,7 +489,7 @@ void ServiceCore::answerUpdateFile(const httplib::Request& request, httplib::Res
         UpdateFile::fill(offset, buffer.data(), buffer.size());
         return sink.write(buffer.data(), buffer.size());
     };
-    if (query.value("chunked") == "1" && !drop) {
+    if (chunked && !drop) {
         response.set_chunked_content_provider(type, [provide, sent](size_t offset, httplib::DataSink& sink) {
             if (offset >= sent) {
                 sink.done();

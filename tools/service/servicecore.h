@@ -35,6 +35,8 @@ public:
     void reset();
 
     RequestLog& requestLog() { return log; }
+    // What every control request must carry; empty with the control interface off.
+    const std::string& controlToken() const { return token; }
     Misbehaviour& misbehaviour() { return rules; }
     Accounts& accounts() { return users; }
 
@@ -76,6 +78,7 @@ private:
     bool wait(int ms);
 
     const ServiceOptions options;
+    const std::string token;
     const Checker checker;
     Accounts users;
     Misbehaviour rules;

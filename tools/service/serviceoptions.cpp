@@ -44,6 +44,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
             options.tlsSelfSigned = true;
             continue;
         }
+        if (arg == "--exit-with-parent") {
+            options.exitWithParent = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = arg.rfind("--", 0) == 0 ? "option " + arg + " needs a value" : "unknown argument " + arg;
             return std::nullopt;
@@ -104,6 +108,12 @@ std::optional<ServiceOptions> ServiceOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             options.maxPending = static_cast<size_t>(number);
+        } else if (arg == "--max-connections") {
+            if (!toInt(value, 1, 1L << 20, number)) {
+                error = "--max-connections needs a number from 1 to 1048576";
+                return std::nullopt;
+            }
+            options.maxConnections = static_cast<size_t>(number);
         } else if (arg == "--tls-cert") {
             options.tlsCert = value;
         } else if (arg == "--tls-key") {
@@ -170,6 +180,9 @@ Options:
   --max-pending BYTES      bytes held for requests still arriving, all connections together
                            (default 67108864; never below --max-body and a head); over it the
                            request that has been arriving longest is refused with 503
+  --max-connections N      connections open at once (default: the file limit, raised to its
+                           hard limit at start, less 64); past it the connection that has
+                           waited longest for its request is closed to make room
   --request-log FILE       append every service request to FILE, one JSON object per line
   --request-log-size N     keep the last N service requests for /control/requests
                            (default 256; none with --no-control)
@@ -178,6 +191,7 @@ Options:
   --misbehave FORM         fail on purpose; FORM as for POST /control/misbehave (below).
                            Repeatable.
   --no-control             switch the /control/ interface off
+  --exit-with-parent       end when the process that started the service ends
   --tls                    serve HTTPS with a self-signed certificate for 127.0.0.1 and
                            localhost, made at start-up (clients must accept it as untrusted)
   --tls-cert FILE          serve HTTPS with this PEM certificate (with --tls-key)
@@ -205,13 +219,15 @@ Under each root (POST, form-encoded; replies are JSON unless noted):
                            "open-url" (default ""), "changelog", "mandatory-update" (default
                            false) and "sha256" (hex) of the file; "windows" differs in every value
   krl/update/files/NAME    GET: the update file, the same deterministic bytes for every NAME,
-                           with Content-Length; ?chunked=1 sends it without a length,
-                           ?rate=N at most N bytes per second
-Unknown paths get 404, other methods 405. Over plain HTTP a request reaches a worker only when it
+                           with Content-Length; with the control interface on, ?chunked=1
+                           sends it without a length and ?rate=N at most N bytes per second
+Unknown paths get 404, methods other than GET, HEAD and POST 405. Over plain HTTP a request reaches a worker only when it
 has arrived whole, and connections between requests hold no worker. A head (request line and
 headers, lines ended by CRLF or LF) over 32 KiB or 100 header lines gets 431, one with Expect 417,
 a Transfer-Encoding other than chunked 501, a Content-Length over --max-body 413 and one that is
-no number 400, each at once and without reading the body; the connection is then closed. Under
+no number 400, a POST without Content-Length 411, a request line over 8 KiB 414, each at once and
+without reading the body; after any answer of 400 or above the connection is closed. A reply
+whose client takes no piece of it for a second ends its connection. Under
 /moved/... the same paths are served without misbehaviour (the default redirect target).
 
 Checker (types and levels as the client's error-type table numbers them):
@@ -230,7 +246,11 @@ Checker (types and levels as the client's error-type table numbers them):
   carries error_id "vip_error_count".
 
 Control interface (same port, unless --no-control; only for a Host header naming the loopback,
-localhost, 127.x.x.x or [::1] with an optional port, others get 403):
+localhost, 127.x.x.x or [::1] with an optional port, and only with the header
+"Authorization: Bearer TOKEN", others get 403). TOKEN is KORRELO_CONTROL_TOKEN from the
+environment, or one made at start and printed on the second line of standard output,
+"control token TOKEN". Pacing (?rate=N) and ?chunked=1 are control facilities: without the interface
+they are ignored.
   POST /control/misbehave  fields target (probe|auth|login|report-error|add-to-dict|check|
                            update-feed|update-file|any),
                            site (0-3|root|any), mode (delay|status|malformed|nested|redirect|drop|

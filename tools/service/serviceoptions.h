@@ -29,6 +29,12 @@ struct ServiceOptions
     // The bytes of all requests still arriving, together: enough for dozens of the largest
     // requests at once, far below what hundreds of stalled ones would hold.
     size_t maxPending = 64 * 1024 * 1024;
+    // Connections open at once; 0: as many as the file limit allows, less the service's own.
+    size_t maxConnections = 0;
+    // How long a reply may wait for the client to take its next piece.
+    int writeWaitMs = 1000;
+    // How long a request may take to arrive, from its first byte.
+    int requestWaitMs = 30000;
     std::string requestLogFile;
     // Requests kept for /control/requests: tests read only the latest few, and a service under
     // load must not grow with every request it ever saw.
@@ -37,6 +43,9 @@ struct ServiceOptions
     size_t requestLogBytes = 32 * 1024 * 1024;
     std::vector<MisbehaviourRule> rules;
     bool control = true;
+    // Asked of every control request (Authorization: Bearer TOKEN); empty: one is made at start.
+    std::string controlToken;
+    bool exitWithParent = false;     // ends when the process that started it does
     bool tlsSelfSigned = false;      // HTTPS with a certificate made at start-up
     std::string tlsCert, tlsKey;     // HTTPS with these PEM files
     bool tls() const { return tlsSelfSigned || !tlsCert.empty(); }

@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -14,6 +17,25 @@ namespace {
 
 // Enough workers that requests told to hang cannot starve the rest.
 constexpr size_t kWorkers = 32;
+
+// Files the service keeps for itself beside its connections: the listening socket, the request
+// log, the wake pipe, whatever the libraries open.
+constexpr rlim_t kOwnFiles = 64;
+
+// Connections the service may hold open: below its file limit, raised as far as it may go, so
+// that new connections are turned away by the service and not by a failing accept.
+size_t connectionBound(size_t asked)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const rlim_t usable = files.rlim_cur > 2 * kOwnFiles ? files.rlim_cur - kOwnFiles : kOwnFiles;
+    const size_t bound = static_cast<size_t>(std::min<rlim_t>(usable, 1u << 20));
+    return asked > 0 ? std::min(asked, bound) : bound;
+}
 
 // The listening socket, which the library keeps to itself.
 struct ListeningSocket : httplib::Server
@@ -36,6 +58,7 @@ bool ServiceServer::start(std::string& error)
         error = "already running";
         return false;
     }
+    const size_t connections = connectionBound(options.maxConnections);
     if (options.tlsSelfSigned) {
         SelfSignedCertificate certificate;
         if (!certificate.isValid()) {
@@ -46,7 +69,11 @@ bool ServiceServer::start(std::string& error)
     } else if (options.tls()) {
         server = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
     } else {
-        server = std::make_unique<QuickAckServer>(kWorkers, options.maxPending);
+        ConnectionPark::Limits bounds;
+        bounds.pendingBytes = options.maxPending;
+        bounds.connections = connections;
+        bounds.request = std::chrono::milliseconds(options.requestWaitMs);
+        server = std::make_unique<QuickAckServer>(kWorkers, bounds);
     }
     if (!server->is_valid()) {
         error = "cannot use the certificate or key";
@@ -59,6 +86,9 @@ bool ServiceServer::start(std::string& error)
     // Over TLS an idle connection holds a worker until it times out, and stopping waits for the
     // workers; plain connections wait without one, but a short wait keeps the number waiting low.
     server->set_keep_alive_timeout(1);
+    // A reply that makes no progress for this long ends its connection: a client that does not
+    // read never holds a worker or the memory of its reply for longer.
+    server->set_write_timeout(std::chrono::milliseconds(options.writeWaitMs));
     // The library closes a connection after five requests; one long check makes eleven, and an
     // ordinary web server keeps a connection for a hundred or more.
     server->set_keep_alive_max_count(100);
@@ -80,6 +110,15 @@ bool ServiceServer::start(std::string& error)
         response.set_header("Connection", "close");
         response.set_content("Length Required", "text/plain");
         return httplib::Server::HandlerResponse::Handled;
+    });
+    // A refused request ends its connection, so no byte after it can run as a request; the
+    // client is told so.
+    server->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.status < 400)
+            return;
+        response.headers.erase("Connection");
+        response.headers.erase("Keep-Alive");
+        response.set_header("Connection", "close");
     });
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         serviceCore.handle(request, response);
