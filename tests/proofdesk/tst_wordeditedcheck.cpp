@@ -8,10 +8,17 @@ namespace {
 const QString kText = QStringLiteral("我说的的话。他门来了。");
 
 // Edits the user makes: "start:end:text" selects [start, end) and types text; "replace:from:to" is
-// the word processor's Replace All.
+// the word processor's Replace All; "apply:caret" applies the first suggestion the pop-up offers there.
 void edit(WordDesk& desk, const QString& step)
 {
     const QStringList parts = step.split(QLatin1Char(':'));
+    if (parts[0] == QStringLiteral("apply")) {
+        desk.select(parts[1].toInt());
+        ContextShow* popup = shownWindow<ContextShow>();
+        QVERIFY(popup);
+        QVERIFY(chooseSuggestion(popup, groupTitles(popup).value(0), 0));
+        return;
+    }
     if (parts[0] == QStringLiteral("replace")) {
         IDispatchPtr content = getProperty(sim::wordDocumentObject(desk.doc), word::Document::Content).toDispatch();
         IDispatchPtr find = getProperty(content, word::Range::Find).toDispatch();
@@ -92,6 +99,7 @@ void TestWordEditedCheck::onlyUneditedSentencesKeepTheirResults_data()
                                          << "我说的的确确话。他们来了。\r";
     QTest::newRow("paste over the place") << QStringList{"2:4:的"} << true << "我说的话。他们来了。\r";
     QTest::newRow("replace all") << QStringList{"replace:他门:他们"} << true << "我说的话。他们来了。\r";
+    QTest::newRow("earlier result applied") << QStringList{"apply:7"} << true << "我说的话。他们来了。\r";
     QTest::newRow("typed and taken back") << QStringList{"4:4:确确", "4:6:"} << false << "我说的话。他们来了。\r";
     QTest::newRow("equal words typed in a new sentence") << QStringList{"11:11:的的"} << false
                                                          << "我说的话。他们来了。的的\r";
@@ -102,13 +110,20 @@ void TestWordEditedCheck::onlyUneditedSentencesKeepTheirResults()
     QFETCH(QStringList, edits);
     QFETCH(bool, again);
     QFETCH(QString, corrected);
+    // A pop-up needs the event loop: the check takes long enough for the edit to be made while it runs.
+    if (!edits.filter(QStringLiteral("apply:")).isEmpty())
+        QVERIFY(service.misbehave({{"target", "check"}, {"mode", "delay"}, {"ms", "1500"}, {"count", "1"}}));
     WordDesk desk(kText);
     QVERIFY(desk.take());
+    // An earlier check's result is on the page.
+    desk.tracker->getCurrentPageText(desk.param(), false);
+    desk.show({findingAt(QStringLiteral("他门"), {QStringLiteral("他们")}, {6})});
     QSignalSpy done(client, &CheckerClient::checkDone);
     QString page = desk.tracker->getCurrentPageText(desk.param(), false);
     QVERIFY(client->checkText(page));
     for (const QString& step : edits)
         edit(desk, step);
+    QVERIFY(client->isChecking());
     QVERIFY(done.wait(30000));
     desk.show(done.first().first().value<CHECK_DATAS>());
     if (again)
