@@ -411,15 +411,6 @@ void typeOver(WordDesk& desk, int start, int end, const QString& text)
     sim::typeWordText(desk.doc, text.toStdU16String());
     desk.settle();
 }
-
-bool groupLive(QWidget* window, const QString& title)
-{
-    for (ErrorsListGroup* group : window->findChild<ErrorsList*>()->groups()) {
-        if (group->title() == title)
-            return group->findChild<QWidget*>(QStringLiteral("labelTitle"))->isEnabled();
-    }
-    return false;
-}
 }
 
 void TestWordCorrections::correctionMadeAgainAfterOwnUndo_data()

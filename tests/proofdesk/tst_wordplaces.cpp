@@ -28,15 +28,6 @@ QStringList markedPlaces(const WordDesk& desk)
         places << QStringLiteral("%1@%2").arg(desk.text().mid(span.start, span.end - span.start)).arg(span.start);
     return places;
 }
-
-bool groupLive(QWidget* window, const QString& title)
-{
-    for (ErrorsListGroup* group : window->findChild<ErrorsList*>()->groups()) {
-        if (group->title() == title)
-            return group->findChild<QWidget*>(QStringLiteral("labelTitle"))->isEnabled();
-    }
-    return false;
-}
 }
 
 class TestWordPlaces : public QObject, private ClientFixture
