@@ -2,25 +2,14 @@
 
 #include <algorithm>
 
+#include "sentencespan.h"
 #include "wordobjects.h"
 
 namespace {
 bool endsSentence(char16_t c)
 {
-    switch (c) {
-    case u'。':
-    case u'！':
-    case u'？':
-    case u'；':
-    case u'\r':
-    case u'\n':
-    case u'\v':
-    case u'\x2028':
-    case u'\x2029':
-        return true;
-    default:
-        return false;
-    }
+    // A manual line break of the word processor's ends a line too.
+    return SentenceSpan::isSentenceEnd(c) || c == u'\v' || c == u'\x2028';
 }
 
 LONG numberOf(IDispatch* object, DISPID member)
