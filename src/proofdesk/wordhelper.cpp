@@ -497,15 +497,20 @@ void WordHelper::holdPlaces(QSharedPointer<WordDocumentData> data)
     data->placesHeld = true;
     // A result whose places all lie in edited sentences comes, if at all, from the second look.
     data->eraseResults(waiting, true);
-    if (touched.empty() || recheckData == data)
-        return;
+    if (!touched.empty() && recheckData != data)
+        prepareRecheck(data, touched, waitingPlaces);
+}
+
+void WordHelper::prepareRecheck(QSharedPointer<WordDocumentData> data, const std::set<size_t>& touched, int waiting)
+{
+    IDispatchPtr doc = activeDocument();
     recheckText = WordCheckedText();
     for (const auto& [from, to] : checkedText.stretchesOf(touched, checkedRange)) {
         IDispatchPtr stretch = callMethod(doc, word::Document::Range, {int(from), int(to)}).toDispatch();
         recheckText.add(doc, from, textOf(stretch).toStdU16String());
     }
     recheckData = data;
-    recheckWaiting = waitingPlaces;
+    recheckWaiting = waiting;
     // The check that brought these results is still ending: the second one starts after it.
     QTimer::singleShot(0, this, &WordHelper::sendRecheck);
 }

@@ -102,6 +102,8 @@ private:
     // Holds a range on every place the service flagged whose sentence still reads as it was sent;
     // the sentences edited meanwhile are checked again.
     void holdPlaces(QSharedPointer<WordDocumentData> data);
+    // Takes the touched sentences as they read now for a second look, sent once this check has ended.
+    void prepareRecheck(QSharedPointer<WordDocumentData> data, const std::set<size_t>& touched, int waiting);
     // Places the results of the second look at the edited sentences, where those still read as sent.
     void placeRechecked(QSharedPointer<WordDocumentData> data, const CHECK_DATAS& results);
     void forgetRecheck();
