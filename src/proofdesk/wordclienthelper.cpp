@@ -113,7 +113,7 @@ std::vector<std::shared_ptr<CheckData>>* WordClientHelper::getCheckDatas(QShared
 void WordClientHelper::clearErrors(QSharedPointer<EditorParam> param)
 {
     if (QSharedPointer<WordHelper> helper = getWordHelper(param))
-        helper->clearErrors(false);
+        helper->dropResults();
 }
 
 bool WordClientHelper::nextError(QSharedPointer<EditorParam> param)

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <list>
 #include <map>
 #include <set>
 
@@ -15,7 +14,6 @@
 #include "checkerclient.h"
 #include "comapi.h"
 #include "contextshow.h"
-#include "diff.h"
 #include "editormanager.h"
 #include "editorname.h"
 #include "errorslist.h"
@@ -208,6 +206,8 @@ void WordHelper::setup(HWND hwnd, IDispatchPtr app)
 
     if (EditorManager* manager = getEditorManager())
         connect(manager, &EditorManager::winEvent, this, &WordHelper::winEventProc);
+    if (CheckerClient* client = getCheckerClient())
+        connect(client, &CheckerClient::checkDone, this, &WordHelper::onCheckDone);
 
     application = app;
     // Taken now, while this pane has the focus: later the active document may be another one.
@@ -330,7 +330,11 @@ void WordHelper::rememberRead(IDispatchPtr range, const QString& text, bool viaC
     if (viaClipboard || (client && client->isChecking()))
         return;
     checkedRange = range;
-    checkedText = text.toStdU16String();
+    checkedText = WordCheckedText();
+    awaiting = true;
+    awaitedDropped = false;
+    ignoredMeanwhile.clear();
+    checkedText.add(activeDocument(), numberOf(range, word::Range::Start), text.toStdU16String());
 }
 
 QString WordHelper::getCurrentPageText(bool viaClipboard)
@@ -415,11 +419,22 @@ void WordHelper::showErrors(const CHECK_DATAS& results, const QVector<int>& type
     HWND pane = documentWindow();
     if (!pane)
         return;
+    // The user cleared the results, or ignored some, while this check ran: that holds for it too.
+    const bool forAwaited = awaiting;
+    const bool dropped = awaitedDropped;
+    awaiting = false;
+    awaitedDropped = false;
     // A new result, an empty one too, replaces the old one and its marks.
     clearErrors(false);
-    if (results.empty())
+    forgetRecheck();
+    CHECK_DATAS kept;
+    for (const std::shared_ptr<CheckData>& result : results) {
+        if (!dropped && result && !(forAwaited && ignoredMeanwhile.count(result->words)))
+            kept.push_back(result);
+    }
+    if (kept.empty())
         return;
-    auto data = QSharedPointer<WordDocumentData>::create(results, typeFilter);
+    auto data = QSharedPointer<WordDocumentData>::create(kept, typeFilter);
     documents.insert(pane, data);
     try {
         refreshMarks(data);
@@ -427,49 +442,169 @@ void WordHelper::showErrors(const CHECK_DATAS& results, const QVector<int>& type
     }
 }
 
-void WordHelper::holdPlaces(WordDocumentData& data)
+void WordHelper::holdPlaces(QSharedPointer<WordDocumentData> data)
 {
     IDispatchPtr doc = activeDocument();
     // The whole text is read only for results that stand for every occurrence.
     std::u16string whole;
     bool wholeRead = false;
-    // The service's positions count in the text it was sent; the user may have typed since, so they
-    // are carried over the edits into the stretch as it reads now.
-    const bool read = !checkedText.empty() && checkedRange;
-    LONG base = 0;
-    std::list<Diff> edits;
-    if (read) {
-        base = numberOf(checkedRange, word::Range::Start);
-        edits = TextDiff().diff(checkedText, textOf(checkedRange).toStdU16String());
-    }
+    // The service's positions count in the text it was sent. A place stands only where its whole
+    // sentence still reads as sent: the user may have typed into it since, and the same words then
+    // may well be right.
+    const bool read = !checkedText.empty();
+    if (read)
+        checkedText.survey();
+    std::set<size_t> touched;
+    std::set<std::shared_ptr<CheckData>> waiting;
+    int waitingPlaces = 0;
     std::vector<WordDocumentData::Place> places;
-    for (const std::shared_ptr<CheckData>& result : data.results) {
+    for (const std::shared_ptr<CheckData>& result : data->results) {
         if (!result)
             continue;
         const std::u16string words = QString::fromUtf8(result->words.c_str()).toStdU16String();
-        const FlaggedOccurrences flagged(read ? checkedText : std::u16string(), *result);
-        std::vector<size_t> starts;
-        LONG offset = 0;
+        const FlaggedOccurrences flagged(read ? checkedText.text() : std::u16string(), *result);
+        std::vector<LONG> starts;
         if (read && !flagged.everyOccurrence()) {
-            starts = flagged.startsAfterEdits(checkedText, edits, words);
-            offset = base;
+            bool placed = false;
+            for (size_t start : flagged.startsIn(checkedText.text(), words)) {
+                const LONG at = checkedText.placeOf(start, start + words.size(), touched);
+                if (at >= 0) {
+                    starts.push_back(at);
+                    placed = true;
+                } else {
+                    ++waitingPlaces;
+                    waiting.insert(result);
+                }
+            }
+            if (placed)
+                waiting.erase(result);
         } else {
             // Without places (or without the text they count in) every occurrence there is now counts.
             if (!wholeRead) {
                 whole = textOf(objectOf(doc, word::Document::Content)).toStdU16String();
                 wholeRead = true;
             }
-            starts = FlaggedOccurrences::find(whole, words);
+            for (size_t start : FlaggedOccurrences::find(whole, words))
+                starts.push_back(LONG(start));
         }
-        for (size_t start : starts) {
-            const int from = int(offset) + int(start);
+        for (LONG from : starts) {
             IDispatchPtr range =
-                callMethod(doc, word::Document::Range, {from, from + int(words.size())}).toDispatch();
+                callMethod(doc, word::Document::Range, {int(from), int(from + LONG(words.size()))}).toDispatch();
             places.push_back({range, result});
         }
     }
-    data.places = std::move(places);
-    data.placesHeld = true;
+    data->places = std::move(places);
+    data->placesHeld = true;
+    // A result whose places all lie in edited sentences comes, if at all, from the second look.
+    data->eraseResults(waiting, true);
+    if (!touched.empty() && recheckData != data)
+        prepareRecheck(data, touched, waitingPlaces);
+}
+
+void WordHelper::prepareRecheck(QSharedPointer<WordDocumentData> data, const std::set<size_t>& touched, int waiting)
+{
+    IDispatchPtr doc = activeDocument();
+    recheckText = WordCheckedText();
+    for (const auto& [from, to] : checkedText.stretchesOf(touched, checkedRange)) {
+        IDispatchPtr stretch = callMethod(doc, word::Document::Range, {int(from), int(to)}).toDispatch();
+        recheckText.add(doc, from, textOf(stretch).toStdU16String());
+    }
+    recheckData = data;
+    recheckWaiting = waiting;
+    // The check that brought these results is still ending: the second one starts after it.
+    QTimer::singleShot(0, this, &WordHelper::sendRecheck);
+}
+
+void WordHelper::sendRecheck()
+{
+    if (!recheckData || recheckRunning)
+        return;
+    CheckerClient* client = getCheckerClient();
+    const int waiting = recheckWaiting;
+    if (documents.value(documentWindow()) != recheckData) {
+        // Cleared or replaced meanwhile: nothing waits any more.
+        forgetRecheck();
+        return;
+    }
+    QString text = QString::fromStdU16String(recheckText.text());
+    if (client && !client->isChecking() && !text.isEmpty())
+        recheckRunning = client->checkText(text, true);
+    if (!recheckRunning) {
+        forgetRecheck();
+        reportDropped(waiting);
+    }
+}
+
+void WordHelper::forgetRecheck()
+{
+    recheckData.reset();
+    recheckText = WordCheckedText();
+    recheckWaiting = 0;
+    recheckRunning = false;
+}
+
+void WordHelper::onCheckDone(const CHECK_DATAS& results)
+{
+    if (!recheckRunning)
+        return;
+    QSharedPointer<WordDocumentData> data = recheckData;
+    recheckRunning = false;
+    try {
+        // Results cleared or replaced meanwhile stay so.
+        if (data && documents.value(documentWindow()) == data)
+            placeRechecked(data, results);
+    } catch (const _com_error&) {
+    }
+    forgetRecheck();
+}
+
+void WordHelper::placeRechecked(QSharedPointer<WordDocumentData> data, const CHECK_DATAS& results)
+{
+    IDispatchPtr doc = activeDocument();
+    recheckText.survey();
+    std::set<size_t> touched;
+    int dropped = 0;
+    for (const std::shared_ptr<CheckData>& result : results) {
+        if (!result || ignoredMeanwhile.count(result->words))
+            continue;
+        const std::u16string words = QString::fromUtf8(result->words.c_str()).toStdU16String();
+        const FlaggedOccurrences flagged(recheckText.text(), *result);
+        bool placed = false;
+        for (size_t start : flagged.startsIn(recheckText.text(), words)) {
+            // Edited once more: no third look, the place is dropped.
+            const LONG at = recheckText.placeOf(start, start + words.size(), touched);
+            if (at < 0) {
+                ++dropped;
+                continue;
+            }
+            IDispatchPtr range =
+                callMethod(doc, word::Document::Range, {int(at), int(at + LONG(words.size()))}).toDispatch();
+            data->places.push_back({range, result});
+            placed = true;
+        }
+        if (placed)
+            data->restoreResult(result);
+    }
+    if (lastPage > 0) {
+        if (IDispatchPtr page = getPageRange(lastPage))
+            markErrors(data, page);
+    }
+    if (listShown && errorList) {
+        errorList->setCheckData(data->results, title);
+        listResults = data->results;
+        refreshListLook();
+    }
+    reportDropped(dropped);
+}
+
+void WordHelper::reportDropped(int places)
+{
+    CheckerClient* client = getCheckerClient();
+    if (places <= 0 || !client)
+        return;
+    client->showMsgBox(tr("%n flagged place(s) not marked: the text there changed while the check ran. "
+                          "Check again to see them.", "", places),
+                       QMessageBox::Information, QMessageBox::Ok);
 }
 
 void WordHelper::refreshMarks(QSharedPointer<WordDocumentData> data)
@@ -488,7 +623,7 @@ void WordHelper::refreshMarks(QSharedPointer<WordDocumentData> data)
     }
     // Held once; a word processor too busy to answer when the results came is asked again here.
     if (!data->placesHeld)
-        holdPlaces(*data);
+        holdPlaces(data);
     IDispatchPtr range = getPageRange(page);
     if (!range)
         return;
@@ -662,6 +797,15 @@ void WordHelper::clearErrors(bool keepResults)
     }
 }
 
+void WordHelper::dropResults()
+{
+    CheckerClient* client = getCheckerClient();
+    if (awaiting && client && client->isChecking())
+        awaitedDropped = true;
+    forgetRecheck();
+    clearErrors(false);
+}
+
 void WordHelper::timeoutSelectionChange()
 {
     if (selectionTimer)
@@ -679,6 +823,7 @@ void WordHelper::timeoutSelectionChange()
         IDispatchPtr selection = selectionRange();
         if (QSharedPointer<WordDocumentData> data = currentData(); data && selection) {
             clearStrayLook(*data, selection);
+            dropEditedMarks(*data, selection);
             // A place of this page whose words came back (the word processor's own undo) is drawn again.
             drawRevivedPlaces(*data);
         }
@@ -694,8 +839,12 @@ void WordHelper::timeoutSelectionChange()
         const LONG selEnd = numberOf(selection, word::Range::End);
         const bool shownInside = shownStart >= selStart && shownEnd <= selEnd;
         const bool selectionInside = selStart >= shownStart && selEnd <= shownEnd;
-        if (contextShow->isVisible() && (shownInside || selectionInside))
+        if (contextShow->isVisible() && (shownInside || selectionInside)) {
+            // The word processor's own undo took the correction back: Undo is not on offer any more.
+            if (!appliedOld.isEmpty() && !correctionStands(shownRange ? shownRange.GetInterfacePtr() : selection.GetInterfacePtr()))
+                disarmUndo();
             return;
+        }
         showErrorAt(selection);
     } catch (const _com_error&) {
     }
@@ -723,8 +872,9 @@ void WordHelper::showErrorAt(IDispatchPtr range)
         contextShow->hide();
         const CHECK_DATAS shown = resultsMarkedIn(*data, range);
         if (contextShow->showCheckData(shown, text)) {
-            // Undo belongs to the correction just made, not to the error shown now.
-            if (numberOf(range, word::Range::Start) != appliedStart)
+            // Undo belongs to the correction just made, not to the error shown now, nor to words an
+            // undo of the word processor's own brought back.
+            if (numberOf(range, word::Range::Start) != appliedStart || !correctionStands(range))
                 disarmUndo();
             popupResults = shown;
             contextShow->show();
@@ -800,6 +950,27 @@ IDispatchPtr WordHelper::placedMarkAt(const WordDocumentData& data, LONG positio
             endingHere = mark->range;
     }
     return endingHere;
+}
+
+void WordHelper::dropEditedMarks(WordDocumentData& data, IDispatch* selection)
+{
+    // Only marks at the selection can have been typed into since the last look: the rest cost nothing.
+    const LONG selStart = numberOf(selection, word::Range::Start);
+    const LONG selEnd = numberOf(selection, word::Range::End);
+    for (auto it = data.marks.begin(); it != data.marks.end();) {
+        const QSharedPointer<WordMark> mark = *it;
+        const LONG start = numberOf(mark->range, word::Range::Start);
+        const LONG end = numberOf(mark->range, word::Range::End);
+        const WordDocumentData::Place* place = data.placeHeldBy(mark->range);
+        if (start > selEnd || end < selStart || !place || WordDocumentData::holdsWords(*place)) {
+            ++it;
+            continue;
+        }
+        it = data.marks.erase(it);
+        // An undo that brings the words back brings the mark back.
+        data.dormant.insert(mark->range.GetInterfacePtr());
+        mark->restore();
+    }
 }
 
 bool WordHelper::placedMarkHolds(const WordDocumentData& data, LONG position)
@@ -972,7 +1143,7 @@ HRESULT WordHelper::onWordEvent(DISPID dispId, DISPPARAMS* params)
             if (!isOwnDocument(eventDocument))
                 break;
             if (dispId == word::AppEvent::DocumentBeforeClose)
-                clearErrors(false);
+                dropResults();
             else if (dispId == word::AppEvent::WindowActivate)
                 showListIfOpen();
             else
@@ -1074,6 +1245,14 @@ IDispatchPtr WordHelper::markedOccurrence(const WordDocumentData& data, const st
     return target;
 }
 
+bool WordHelper::correctionStands(IDispatch* range)
+{
+    if (appliedOld.isEmpty() || !range)
+        return false;
+    const QString text = textOf(range);
+    return appliedNew.isEmpty() ? !text.contains(appliedOld) : text.contains(appliedNew);
+}
+
 void WordHelper::disarmUndo()
 {
     appliedOld.clear();
@@ -1092,7 +1271,7 @@ void WordHelper::applySuggestion(IDispatchPtr range, const CHECK_DATAS& shownRes
         record = shownResults[size_t(groupIndex)];
     // Another occurrence of the same result is another error: its words are still the flagged ones.
     const LONG start = range ? numberOf(range, word::Range::Start) : -1;
-    if (!record || record != appliedData || start != appliedStart)
+    if (!record || record != appliedData || start != appliedStart || (range && !correctionStands(range)))
         disarmUndo();
     appliedData = record;
     appliedIndex = groupIndex;
@@ -1216,6 +1395,8 @@ void WordHelper::ignore(bool all)
         if (touched.empty())
             unmarkRange(shownRange);
         if (all) {
+            for (const std::shared_ptr<CheckData>& result : touched)
+                ignoredMeanwhile.insert(result->words);
             data->eraseResults(touched, true);
         } else {
             for (const IDispatchPtr& range : qAsConst(ignored))
@@ -1297,6 +1478,11 @@ bool WordHelper::showErrorList()
     listResults = data->results;
     errorList->showAsDialog();
     listShown = true;
+    try {
+        // Groups whose words were all edited away come struck.
+        refreshListLook();
+    } catch (const _com_error&) {
+    }
     return true;
 }
 

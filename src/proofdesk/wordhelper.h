@@ -8,10 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "checkdata.h"
 #include "comvariant.h"
 #include "window.h"
+#include "wordcheckedtext.h"
 #include "worddocumentdata.h"
 
 class AppEventListener;
@@ -45,6 +48,9 @@ public:
     void showErrors(const CHECK_DATAS& results, const QVector<int>& typeFilter);
     CHECK_DATAS* getCheckDatas();
     void clearErrors(bool keepResults);
+    // The user's Remove All (or the document closing): also the results of a check still running
+    // are not shown when they come.
+    void dropResults();
     void reportError();
     bool showErrorList();
     void enableErrorTip(bool on);
@@ -71,6 +77,8 @@ private slots:
     void onWidgetErrorListApply(QString itemTitle, int itemIndex, QString groupTitle, int groupIndex);
     void onWidgetErrorListClose();
     void onErrorTypeChanged(int type);
+    void sendRecheck();
+    void onCheckDone(const CHECK_DATAS& results);
 
 private:
     // Attaching and page text.
@@ -91,8 +99,18 @@ private:
 
     // Marks and the selection follow-up.
     void refreshMarks(QSharedPointer<WordDocumentData> data);
-    // Holds a range on every place the service flagged, as the document reads when the results come.
-    void holdPlaces(WordDocumentData& data);
+    // Holds a range on every place the service flagged whose sentence still reads as it was sent;
+    // the sentences edited meanwhile are checked again.
+    void holdPlaces(QSharedPointer<WordDocumentData> data);
+    // Takes the touched sentences as they read now for a second look, sent once this check has ended.
+    void prepareRecheck(QSharedPointer<WordDocumentData> data, const std::set<size_t>& touched, int waiting);
+    // Places the results of the second look at the edited sentences, where those still read as sent.
+    void placeRechecked(QSharedPointer<WordDocumentData> data, const CHECK_DATAS& results);
+    void forgetRecheck();
+    // Tells the user about flagged places that could not be marked.
+    void reportDropped(int places);
+    // Takes the mark off the places at the selection whose words were edited by hand.
+    void dropEditedMarks(WordDocumentData& data, IDispatch* selection);
     // Marks the held places inside range that still read their words; the others there are kept
     // as dormant, to be drawn once their words come back.
     void markErrors(QSharedPointer<WordDocumentData> data, IDispatch* range);
@@ -124,6 +142,8 @@ private:
     IDispatchPtr markedOccurrence(const WordDocumentData& data, const std::shared_ptr<CheckData>& result,
                                   bool movingOn = false);
     void disarmUndo();
+    // Whether the range still reads the correction last applied, so Undo can take it back.
+    bool correctionStands(IDispatch* range);
     void strikeOutGroup(int groupIndex);
     // The held place of result inside range that reads its words, or null.
     IDispatchPtr placeAt(const WordDocumentData& data, const std::shared_ptr<CheckData>& result, IDispatch* range);
@@ -159,8 +179,19 @@ private:
     CHECK_DATAS popupResults;
     CHECK_DATAS listResults;
     bool comInitialised = false;
-    // The text last read for a check and the stretch it came from.
-    std::u16string checkedText;
+    // The text last read for a check, held sentence by sentence, and the stretch it came from.
+    WordCheckedText checkedText;
     IDispatchPtr checkedRange;
+    // The sentences edited while the check ran, taken again for a second look, and the results it
+    // completes.
+    WordCheckedText recheckText;
+    QSharedPointer<WordDocumentData> recheckData;
+    int recheckWaiting = 0;        // flagged places waiting for it
+    bool recheckRunning = false;
+    // Text was read for a check whose results have not come yet; the user cleared the results since.
+    bool awaiting = false;
+    bool awaitedDropped = false;
+    // Words the user ignored everywhere since the text was read: the running check's results too.
+    std::set<std::string> ignoredMeanwhile;
     bool lookPlaced = false;   // marks were written since the document was last swept
 };

@@ -31,6 +31,10 @@ private slots:
     void undoStaysWithItsCorrection();
     void correctionThatChangesNothing();
     void undoOfADeletion();
+    void correctionMadeAgainAfterOwnUndo_data();
+    void correctionMadeAgainAfterOwnUndo();
+    void handFixTakesTheMarkOff_data();
+    void handFixTakesTheMarkOff();
 };
 
 void TestWordCorrections::applyAtTheRightPlace_data()
@@ -397,6 +401,119 @@ void TestWordCorrections::undoOfADeletion()
     QCOMPARE(desk.text(), QStringLiteral("好的的书。\r"));
     QVERIFY(!undo->isEnabled());
     QCOMPARE(desk.marks(), (Spans{{1, 3}}));
+}
+
+namespace {
+// The user selects [start, end) and types text, as the word processor's own undo also writes.
+void typeOver(WordDesk& desk, int start, int end, const QString& text)
+{
+    sim::setWordSelection(desk.doc, start, end);
+    sim::typeWordText(desk.doc, text.toStdU16String());
+    desk.settle();
+}
+}
+
+void TestWordCorrections::correctionMadeAgainAfterOwnUndo_data()
+{
+    QTest::addColumn<int>("away");        // where the caret goes after the undo, -1: it stays
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("caret moves away and back") << 3 << false;
+    QTest::newRow("caret on another error and back") << 6 << false;
+    QTest::newRow("caret straight back into the words") << -1 << false;
+    QTest::newRow("from the list") << 3 << true;
+}
+
+void TestWordCorrections::correctionMadeAgainAfterOwnUndo()
+{
+    QFETCH(int, away);
+    QFETCH(bool, fromList);
+    WordDesk desk(QStringLiteral("他门来了，以经走了。"));
+    QVERIFY(desk.take());
+    desk.show({finding(QStringLiteral("他门"), {QStringLiteral("他们")}),
+               finding(QStringLiteral("以经"), {QStringLiteral("已经")})});
+    desk.select(1);
+    ContextShow* popup = shownWindow<ContextShow>();
+    QVERIFY(chooseSuggestion(popup, QStringLiteral("他门"), 0));
+    desk.settle();
+    QCOMPARE(desk.text(), QStringLiteral("他们来了，以经走了。\r"));
+    // The word processor's own undo puts the words back, and their mark with them.
+    typeOver(desk, 0, 2, QStringLiteral("他门"));
+    if (away >= 0)
+        desk.select(away);
+    desk.select(1);
+    QCOMPARE(desk.marks(), (Spans{{0, 2}, {5, 7}}));
+    popup = shownWindow<ContextShow>();
+    QVERIFY(popup);
+    QVERIFY(!popup->findChild<QAbstractButton*>(QStringLiteral("btnUndo"))->isEnabled());
+    if (fromList) {
+        QVERIFY(desk.tracker->showErrorList(desk.param()));
+        QVERIFY(chooseSuggestion(shownWindow<WidgetErrorList>(), QStringLiteral("他门"), 0));
+    } else {
+        QCOMPARE(groupTitles(popup), QStringList{"他门"});
+        QVERIFY(chooseSuggestion(popup, QStringLiteral("他门"), 0));
+    }
+    desk.settle();
+    QCOMPARE(desk.text(), QStringLiteral("他们来了，以经走了。\r"));
+    QCOMPARE(desk.marks(), (Spans{{5, 7}}));
+}
+
+void TestWordCorrections::handFixTakesTheMarkOff_data()
+{
+    QTest::addColumn<Span>("typedOver");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("last character fixed") << Span{1, 2} << "们" << "他门";
+    QTest::newRow("first character fixed") << Span{3, 4} << "安" << "按装";
+    QTest::newRow("whole words typed over") << Span{0, 2} << "我们" << "他门";
+}
+
+void TestWordCorrections::handFixTakesTheMarkOff()
+{
+    QFETCH(Span, typedOver);
+    QFETCH(QString, typed);
+    QFETCH(QString, group);
+    const QString text = QStringLiteral("他门和按装了。以经走了。");
+    WordDesk desk(text);
+    QVERIFY(desk.take());
+    desk.show({finding(QStringLiteral("他门"), {QStringLiteral("他们")}),
+               finding(QStringLiteral("按装"), {QStringLiteral("安装")}),
+               finding(QStringLiteral("以经"), {QStringLiteral("已经")})});
+    const int at = group == QStringLiteral("他门") ? 0 : 3;
+    const Spans all{{0, 2}, {3, 5}, {7, 9}};
+    Spans left = all;
+    left.removeAt(at == 0 ? 0 : 1);
+    desk.select(at + 1);
+    typeOver(desk, typedOver.start, typedOver.end, typed);
+    const int shift = typed.size() - (typedOver.end - typedOver.start);
+    for (Span& span : left) {
+        if (span.start > at) {
+            span.start += shift;
+            span.end += shift;
+        }
+    }
+    // Off at once: not one character of the fixed words keeps the underline.
+    QCOMPARE(desk.marks(), left);
+    // Next passes over it, and the list opened now has its group struck.
+    desk.select(at);
+    QVERIFY(desk.tracker->nextError(desk.param()));
+    desk.settle();
+    const auto selected = sim::wordSelection(desk.doc);
+    const Span next = *std::find_if(left.begin(), left.end(), [&](const Span& span) { return span.start >= at; });
+    QCOMPARE((Span{selected.first, selected.second}), next);
+    QVERIFY(desk.tracker->showErrorList(desk.param()));
+    auto* list = shownWindow<WidgetErrorList>();
+    QVERIFY(!groupLive(list, group));
+    const QString handFixed = desk.text();
+    chooseSuggestion(list, group, 0);
+    desk.settle();
+    QCOMPARE(desk.text(), handFixed);
+
+    // An undo that brings the words back brings the mark back.
+    typeOver(desk, typedOver.start, typedOver.start + typed.size(),
+             text.mid(typedOver.start, typedOver.end - typedOver.start));
+    QCOMPARE(desk.text(), text + QLatin1Char('\r'));
+    QCOMPARE(desk.marks(), all);
+    QVERIFY(groupLive(list, group));
 }
 
 QTEST_MAIN(TestWordCorrections)

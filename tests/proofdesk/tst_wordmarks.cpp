@@ -614,6 +614,8 @@ void TestWordMarks::readWhileACheckRuns()
     QVERIFY(!client->checkText(page));
     QVERIFY(done.wait(30000));
     desk.show(done.first().first().value<CHECK_DATAS>());
+    // The sentence typed into is checked again before it is marked.
+    QVERIFY(done.wait(30000));
     QCOMPARE(desk.marks(), (Spans{{4, 6}}));
 }
 

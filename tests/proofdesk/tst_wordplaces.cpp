@@ -28,15 +28,6 @@ QStringList markedPlaces(const WordDesk& desk)
         places << QStringLiteral("%1@%2").arg(desk.text().mid(span.start, span.end - span.start)).arg(span.start);
     return places;
 }
-
-bool groupLive(QWidget* window, const QString& title)
-{
-    for (ErrorsListGroup* group : window->findChild<ErrorsList*>()->groups()) {
-        if (group->title() == title)
-            return group->findChild<QWidget*>(QStringLiteral("labelTitle"))->isEnabled();
-    }
-    return false;
-}
 }
 
 class TestWordPlaces : public QObject, private ClientFixture
@@ -83,8 +74,10 @@ void TestWordPlaces::marksStayOnTheFlaggedPlace_data()
     const int page2 = kPage1.size();
     QTest::newRow("demo: comma fixed by hand, page change") << demo << page2 << QStringList{commaFix} << false << "page"
                                                             << demoLeft << "," << handFixed;
+    // The comma's sentence is checked again as it now reads: its other finding stays at hand.
     QTest::newRow("demo: comma fixed by hand while the check runs")
-        << demo << page2 << QStringList{commaFix} << true << "none" << demoLeft << "," << handFixed;
+        << demo << page2 << QStringList{commaFix} << true << "none" << demoLeft << "做为"
+        << QString(handFixed).replace(QStringLiteral("做为"), QStringLiteral("作为"));
 
     const QString twice = QStringLiteral("这是我的的书。他的的确确很好。\r第二页。");
     for (const char* then : {"save", "print", "page", "filter"}) {
@@ -133,7 +126,9 @@ void TestWordPlaces::marksStayOnTheFlaggedPlace()
             typeAt(desk, edit);
         QVERIFY(done.wait(30000));
         found = done.first().first().value<CHECK_DATAS>();
+        // The edited sentence is checked once more.
         desk.show(found);
+        QVERIFY(done.wait(30000));
     } else {
         QVERIFY(checkAndWait(page, &found));
         desk.show(found);

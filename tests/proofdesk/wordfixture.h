@@ -126,6 +126,16 @@ inline QStringList groupTitles(QWidget* window)
     return titles;
 }
 
+// Whether the group with the given title is live (not struck out) in the window's error column.
+inline bool groupLive(QWidget* window, const QString& title)
+{
+    for (ErrorsListGroup* group : window->findChild<ErrorsList*>()->groups()) {
+        if (group->title() == title)
+            return group->findChild<QWidget*>(QStringLiteral("labelTitle"))->isEnabled();
+    }
+    return false;
+}
+
 // Chooses suggestion n of the group with the given title, as a click on its Apply button does.
 inline bool chooseSuggestion(QWidget* window, const QString& groupTitle, int n)
 {

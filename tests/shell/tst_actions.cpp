@@ -38,6 +38,7 @@ private slots:
     void checkCommands();
     void checkStartedElsewhereStaysThere();
     void cancelForgetsCheckedEditor();
+    void resultsGoToTheCheckedEditor();
     void hotkeyList();
     void hotkeyBindingWithoutDisplay_data();
     void hotkeyBindingWithoutDisplay();
@@ -356,6 +357,29 @@ void TestActions::cancelForgetsCheckedEditor()
     QVERIFY(service.control(QStringLiteral("release")));
     // What the stopped check brought goes to the editor it was started for, once.
     QCOMPARE(log, (QStringList{"current page", "show 0 errors in editor", "error list"}));
+}
+
+void TestActions::resultsGoToTheCheckedEditor()
+{
+    QVERIFY(client->login("demo", "demo"));
+    // Long enough for the other editor to be taken while the check runs.
+    QVERIFY(service.misbehave({{"target", "check"}, {"mode", "delay"}, {"ms", "1000"}}));
+    tracker.pageText = QStringLiteral("我们的的目标在这里。");
+    activateEditor(&tracker, createEditor(QRect(100, 100, 600, 400)));
+    log.clear();
+    actions->actionCheckCurrentPage->trigger();
+    QVERIFY(client->isChecking());
+    // Another window has the focus when the results come (a message box, another program).
+    QStringList otherLog;
+    RecordingTracker other;
+    other.log = &otherLog;
+    activateEditor(&other, createEditor(QRect(300, 300, 200, 100)));
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    QVERIFY(client->isChecking());
+    QVERIFY(done.wait(30000));
+    QCOMPARE(log, (QStringList{"current page", "show 1 errors in editor", "error list"}));
+    // The other editor is only told whether to show pop-ups.
+    QCOMPARE(otherLog.filter(QStringLiteral("error")), QStringList{"error tip 1"});
 }
 
 void TestActions::hotkeyList()

@@ -360,7 +360,7 @@ bool Actions::setHotkey(const QString& objectName, const QString& keyText)
 void Actions::showErrorsInEditor(const CHECK_DATAS& datas, const QVector<int>& pages)
 {
     EditorManager* manager = getEditorManager();
-    ClientHelper* helper = manager ? manager->getActiveHelper() : nullptr;
+    ClientHelper* helper = checkHelper ? checkHelper.data() : manager ? manager->getActiveHelper() : nullptr;
     if (helper && checkParam)
         helper->showErrors(datas, checkParam, pages);
 }
@@ -428,6 +428,7 @@ void Actions::on_actionCancelCheck_triggered()
     if (CheckerClient* client = getCheckerClient())
         client->cancelCheck();
     checkParam.clear();
+    checkHelper.clear();
     ownCheck = false;
 }
 
@@ -554,6 +555,7 @@ void Actions::checkPages(bool nextPages)
     }
     if (client->checkText(text, !nextPages)) {
         checkParam = editor;
+        checkHelper = helper;
         ownCheck = true;
     }
 }
@@ -632,8 +634,9 @@ void Actions::checkDone(const CHECK_DATAS& datas)
     if (!config || !config->getValueBool(SettingKeys::ShowErrorList, true))
         return;
     EditorManager* manager = getEditorManager();
-    ClientHelper* helper = manager ? manager->getActiveHelper() : nullptr;
-    QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
+    ClientHelper* helper = checkHelper ? checkHelper.data() : manager ? manager->getActiveHelper() : nullptr;
+    QSharedPointer<EditorParam> editor =
+        checkHelper ? checkParam : manager ? manager->getActiveEditorParam() : nullptr;
     if (helper && helper->canShowErrorList(editor))
         helper->showErrorList(editor);
 }

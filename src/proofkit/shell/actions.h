@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -11,6 +12,7 @@
 #include "hotkeyentry.h"
 #include "proofkit_export.h"
 
+class ClientHelper;
 class CheckerClient;
 class MenuEx;
 class QAction;
@@ -123,6 +125,9 @@ private:
 
     // Set while a check started here runs: only its results go to the tracked editor.
     bool ownCheck = false;
+    // The tracker of the editor that check was started for: the results go back to it even when
+    // another window (a message box, the progress) has the focus when they come.
+    QPointer<ClientHelper> checkHelper;
 };
 
 // The process-wide command set, made on first use (GUI thread); null once released.
