@@ -188,6 +188,8 @@ signals:
     void errorCorrected(int index);
     // A file was opened or a new document begun in place of the text there was.
     void documentReplaced();
+    // The results flagging words are no longer marked anywhere.
+    void errorsIgnored(QString words);
 
 public slots:
     // The card's buttons land here; the window's error list and arrows call the same slots.
@@ -227,6 +229,8 @@ private slots:
     void handleCursorPositionChanged();
     void currentCharFormatChanged(const QTextCharFormat& format);
     void applyExtraSelections();
+    // Fills the error at the cursor, and the errors touching it.
+    void highlightCurrentError();
 
 private:
     // One error mark in a paragraph, in paragraph positions.
@@ -236,7 +240,17 @@ private:
         int length = 0;
         bool isValid() const { return start >= 0; }
     };
-    enum ExtraKind { CurrentLine, SelectedWord, Occurrence, SearchHit, SearchSelection, TrailingSpace, KindCount };
+    enum ExtraKind
+    {
+        CurrentLine,
+        CurrentError,
+        SelectedWord,
+        Occurrence,
+        SearchHit,
+        SearchSelection,
+        TrailingSpace,
+        KindCount
+    };
 
     void updateSpellError(QTextCursor& cursor);
     ErrorRange errorRangeAt(const QTextBlock& block, int positionInBlock) const;
