@@ -710,6 +710,8 @@ void TestDialogWriter::commandsDuringTheCheckDecideForIt_data()
     QTest::newRow("Remove All") << "remove all" << QStringList{};
     QTest::newRow("Ignore All on one of the words") << "ignore all" << QStringList{"了了"};
     QTest::newRow("Ignore All, then Remove All") << "ignore all, remove all" << QStringList{};
+    QTest::newRow("Remove All while the edited sentence is checked again") << "type, recheck remove all"
+                                                                           << QStringList{};
 }
 
 void TestDialogWriter::commandsDuringTheCheckDecideForIt()
@@ -722,8 +724,25 @@ void TestDialogWriter::commandsDuringTheCheckDecideForIt()
     QCOMPARE(groupTitles(), (QStringList{"了了", "他门"}));
     holdCheckReplies();
     QSignalSpy done(client, &CheckerClient::checkDone);
+    QSignalSpy begun(client, &CheckerClient::checkBegin);
+    const QMetaObject::Connection again = connect(client, &CheckerClient::checkBegin, window, [&] {
+        if (begun.size() == 2 && command.contains(QStringLiteral("recheck")))
+            part<QToolButton>(window, "btnRemoveAll")->click();
+    });
     part<QToolButton>(window, "btnCheck")->click();
     QVERIFY(client->isChecking());
+    if (command.startsWith(QStringLiteral("type"))) {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(1);
+        cursor.insertText(QStringLiteral("们"));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        disconnect(again);
+        QTest::qWait(150);   // a highlighter tick
+        QVERIFY(window->findChildren<ErrorsListGroup*>().isEmpty());
+        QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), QStringList{});
+        return;
+    }
+    disconnect(again);
     if (command.startsWith(QStringLiteral("ignore"))) {
         QTextCursor cursor(editor->document());
         cursor.setPosition(text.indexOf(QStringLiteral("他门")) + 1);
