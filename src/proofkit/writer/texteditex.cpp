@@ -112,11 +112,6 @@ void TextEditEx::setMessageBoxHandler(MessageBoxHandler handler)
 
 void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results)
 {
-    setCheckData(results, toPlainText());
-}
-
-void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results, const QString& checkedText)
-{
     replacedText.clear();
     appliedText.clear();
     appliedGroupIndex = -1;
@@ -124,7 +119,7 @@ void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results, 
     contextShow->hide();
     lastShownError.clear();
     cardPlace = QTextCursor();
-    syntaxHighlighter->setCheckData(results, checkedText);
+    syntaxHighlighter->setCheckData(results);
     syntaxHighlighter->markDirty();
 }
 

@@ -50,9 +50,8 @@ public:
     void setMessageBoxHandler(MessageBoxHandler handler);
 
     // Check results and the error card.
+    // Results whose places count in the document as it stands.
     void setCheckData(std::vector<std::shared_ptr<CheckData>>& results);
-    // Results of a check of checkedText; the document may have been edited since it was sent.
-    void setCheckData(std::vector<std::shared_ptr<CheckData>>& results, const QString& checkedText);
     void setErrorTypeFilter(int type);
     ContextShow* getContextShow() const;
     QString currentErrorText();
