@@ -245,7 +245,7 @@ void DialogWriter::showResults(CHECK_DATAS results)
 {
     const bool ownCheck = stage != Stage::Idle;
     if (ownCheck) {
-        // Anything done to the text since is in the places already.
+        // Ignored everywhere while the check ran: they stay ignored in what it found.
         for (auto it = results.begin(); it != results.end();) {
             const bool ignored = *it && ignoredWords.contains(QString::fromStdString((*it)->words));
             it = ignored ? results.erase(it) : it + 1;

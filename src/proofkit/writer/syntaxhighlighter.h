@@ -17,8 +17,8 @@
 class QTextEdit;
 class QTimer;
 
-// Draws the findings of a check in an editor: a red wave under each place the service flagged, with
-// a light red fill under the one where the cursor stands. A finding without positions is drawn
+// Draws the findings of a check in an editor: a red wave under each place the service flagged; it
+// tells the editor which marks to fill with light red, those at its cursor. A finding without positions is drawn
 // wherever its text appears. A flagged place is held by a cursor on the document, so that it moves
 // with the user's edits elsewhere and stays drawn exactly while its text is still there.
 class PROOFKIT_EXPORT SyntaxHighlighter : public QSyntaxHighlighter
