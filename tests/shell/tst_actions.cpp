@@ -34,9 +34,9 @@ private slots:
     void slotEffects();
     void exitAsksAboutUnsavedText_data();
     void exitAsksAboutUnsavedText();
+    void checkPressedAgainLeavesThePageRead();
     void checkCommands_data();
     void checkCommands();
-    void checkPressedAgainLeavesThePageRead();
     void checkStartedElsewhereStaysThere();
     void cancelForgetsCheckedEditor();
     void hotkeyList();
