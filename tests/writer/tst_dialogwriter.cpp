@@ -85,6 +85,8 @@ private slots:
     void typedDuringTheCheckIsNotMarked();
     void struckOutFollowsUndoAndRedo_data();
     void struckOutFollowsUndoAndRedo();
+    void correctionMadeAgainAfterUndo_data();
+    void correctionMadeAgainAfterUndo();
     void placesStandOnlyInUntouchedSentences_data();
     void placesStandOnlyInUntouchedSentences();
     void commandsDuringTheCheckDecideForIt_data();
@@ -773,6 +775,43 @@ void TestDialogWriter::placesLostShowInTheStatus()
     QCOMPARE(editor->toPlainText(), QStringLiteral("啊啊他说了了。我们和他门一起去。"));
     QCOMPARE(groupTitles(), QStringList{"他门"});
     QVERIFY(part<QLabel>(window, "labelStatus")->text().contains(QStringLiteral("1 place(s) not marked")));
+}
+
+void TestDialogWriter::correctionMadeAgainAfterUndo_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("the card, after the editor's Undo") << "card";
+    QTest::newRow("the list, after the editor's Undo") << "list";
+}
+
+void TestDialogWriter::correctionMadeAgainAfterUndo()
+{
+    QFETCH(QString, road);
+    GetConfig()->setValueBool(SettingKeys::ShowErrorTip, true);
+    QVERIFY(checkInWindow(misspelt));
+    const int at = misspelt.indexOf(QStringLiteral("他门"));
+    ContextShow* card = editor->getContextShow();
+    auto* list = part<WidgetErrorList>(window, "widgetErrorList");
+    const auto apply = [&] {
+        if (road == QStringLiteral("card"))
+            emit card->apply(QStringLiteral("他们"), 0, QStringLiteral("他门"), 0);
+        else
+            emit list->apply(QStringLiteral("他们"), 0, QStringLiteral("他门"), 0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Away and back into the words, as the user goes to them.
+        editor->moveCursor(QTextCursor::End);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(at + 1);
+        editor->setTextCursor(cursor);
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY2(!card->findChild<QToolButton*>(QStringLiteral("btnUndo"))->isEnabled(), "a stale Undo");
+        apply();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("我们和他们一起去学校。"));
+        QTest::keySequence(editor, QKeySequence::Undo);
+        QCOMPARE(editor->toPlainText(), misspelt);
+        QTRY_COMPARE(fixture::marks(editor->document(), editor->highlighter()).size(), 1);
+    }
 }
 
 void TestDialogWriter::eachPlaceOffersItsOwnSuggestion()
