@@ -700,6 +700,9 @@ void TestDialogWriter::placesStandOnlyInUntouchedSentences()
     if (!edits.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
     QVERIFY(!client->isChecking());
+    // "Nothing found" only where nothing is: never beside marks.
+    const bool nothing = window->findChildren<ErrorsListGroup*>().isEmpty();
+    QCOMPARE(boxes.texts().isEmpty(), !nothing);
     applyEveryGroup();
     QCOMPARE(editor->toPlainText(), applied);
     QVERIFY(!part<QLabel>(window, "labelStatus")->text().contains(QStringLiteral("not marked")));

@@ -232,7 +232,8 @@ void DialogWriter::placeFirstReply()
             checkedText = now;
             edits.clear();
             stage = Stage::Rechecking;
-            if (client->checkText(sentences, true))
+            // With nothing kept, "nothing found" is what the user must hear.
+            if (results.empty() ? client->checkText(sentences, true) : client->recheckText(sentences))
                 return;
             stage = Stage::Placing;
         }
