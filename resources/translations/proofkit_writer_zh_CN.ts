@@ -3,6 +3,10 @@
 <TS version="2.1" language="zh_CN">
 <context>
     <name>DialogWriter</name>
+    <message numerus="yes">
+        <source>%n place(s) not marked: the text there changed during the check</source>
+        <translation><numerusform>%n 处未标出：检查期间那里的文字改动了</numerusform></translation>
+    </message>
     <message>
         <source>Writer</source>
         <translation>写作</translation>

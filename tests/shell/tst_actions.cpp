@@ -34,6 +34,7 @@ private slots:
     void slotEffects();
     void exitAsksAboutUnsavedText_data();
     void exitAsksAboutUnsavedText();
+    void checkPressedAgainLeavesThePageRead();
     void checkCommands_data();
     void checkCommands();
     void checkStartedElsewhereStaysThere();
@@ -331,6 +332,24 @@ void TestActions::checkCommands()
         QVERIFY(done.wait(30000));
     QCOMPARE(log, calls);
     QCOMPARE(boxes.texts(), messages);
+}
+
+void TestActions::checkPressedAgainLeavesThePageRead()
+{
+    QVERIFY(client->login("demo", "demo"));
+    QVERIFY(service.misbehave({{"target", "check"}, {"mode", "delay"}, {"ms", "1000"}}));
+    tracker.marks = true;
+    tracker.pageText = QStringLiteral("我们的的目标在这里。");
+    activateEditor(&tracker, createEditor(QRect(100, 100, 600, 400)));
+    log.clear();
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    actions->actionCheckCurrentPage->trigger();
+    QVERIFY(client->isChecking());
+    // Refused with a notice, and the page the running check read is not read again.
+    actions->actionCheckCurrentPage->trigger();
+    QCOMPARE(boxes.texts(), QStringList{"checking, please wait."});
+    QVERIFY(done.wait(10000));
+    QCOMPARE(log, (QStringList{"current page", "show 1 errors in editor", "error list"}));
 }
 
 void TestActions::checkStartedElsewhereStaysThere()

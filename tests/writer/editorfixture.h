@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,11 +71,14 @@ inline CHECK_DATAS makeResults(const QStringList& words)
 inline QStringList marks(QTextDocument* document, const SyntaxHighlighter* highlighter)
 {
     QStringList out;
+    const QVector<SyntaxHighlighter::Mark> lit = highlighter->currentMarks();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
             if (!highlighter->isErrorFormat(range.format))
                 continue;
-            const bool current = range.format.background().style() != Qt::NoBrush;
+            const bool current = std::any_of(lit.begin(), lit.end(), [&](const SyntaxHighlighter::Mark& mark) {
+                return mark.start == block.position() + range.start && mark.length == range.length;
+            });
             out << QStringLiteral("%1:%2+%3%4")
                        .arg(block.blockNumber())
                        .arg(range.start)

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLayout>
@@ -83,6 +85,13 @@ private slots:
     void typedDuringTheCheckIsNotMarked();
     void struckOutFollowsUndoAndRedo_data();
     void struckOutFollowsUndoAndRedo();
+    void correctionMadeAgainAfterUndo_data();
+    void correctionMadeAgainAfterUndo();
+    void placesStandOnlyInUntouchedSentences_data();
+    void placesStandOnlyInUntouchedSentences();
+    void commandsDuringTheCheckDecideForIt_data();
+    void commandsDuringTheCheckDecideForIt();
+    void placesLostShowInTheStatus();
     void eachPlaceOffersItsOwnSuggestion();
     void withheldFindingsGiveTheUpgradeLink();
     void setTextIsPlainAndUnmodified();
@@ -100,6 +109,8 @@ private:
     void holdCheckReplies();
     bool titleStruck(int groupIndex);
     QStringList cardSuggestions();
+    void applyEveryGroup();
+    QStringList groupTitles();
     DialogWriter* window = nullptr;
     TextEditEx* editor = nullptr;
 };
@@ -247,13 +258,18 @@ void TestDialogWriter::groupEditedAwayGreysOut()
 void TestDialogWriter::onlyFlaggedPlacesAreMarkedAndCorrected()
 {
     // The user types at the start while the check runs: the service counts in the text it got.
-    const QMetaObject::Connection typing = connect(client, &CheckerClient::checkBegin, editor, [this] {
-        QTextCursor(editor->document()).insertText(QStringLiteral("前言。"));
+    bool typed = false;
+    const QMetaObject::Connection typing = connect(client, &CheckerClient::checkBegin, editor, [this, &typed] {
+        if (!typed)
+            QTextCursor(editor->document()).insertText(QStringLiteral("前言。"));
+        typed = true;
     });
     const bool checked = checkInWindow(QStringLiteral("这是我的的书。他的的确确很好。他说,好。Hello, world"));
     disconnect(typing);
     QVERIFY(checked);
-    QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), (QStringList{"0:6+2", "0:20+1"}));
+    // The sentence typed before is checked again, as it stands now.
+    QTRY_COMPARE(fixture::marks(editor->document(), editor->highlighter()), (QStringList{"0:6+2", "0:20+1"}));
+    QTRY_VERIFY(!client->isChecking());
     // Every group applied from the list, as the user would: its own place changes, nothing else.
     auto* list = part<WidgetErrorList>(window, "widgetErrorList");
     for (ErrorsListGroup* group : window->findChildren<ErrorsListGroup*>()) {
@@ -505,17 +521,20 @@ void TestDialogWriter::typedDuringTheCheckIsNotMarked_data()
 {
     QTest::addColumn<int>("at");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("replies");   // a second one for the sentence typed into
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("the flagged words typed right before them") << 0 << "他门" << QStringList{};
-    QTest::newRow("the flagged words typed right behind them") << 2 << "他门" << QStringList{};
-    QTest::newRow("the flagged words typed at the end") << 5 << "他门" << QStringList{"0:0+2"};
-    QTest::newRow("other words typed right before them") << 0 << "我说" << QStringList{"0:2+2*"};
+    // Typed into the flagged place's sentence: what that sentence holds now is checked again.
+    QTest::newRow("the flagged words typed right before them") << 0 << "他门" << 2 << QStringList{"0:0+2*", "0:2+2*"};
+    QTest::newRow("the flagged words typed right behind them") << 2 << "他门" << 2 << QStringList{"0:0+2*", "0:2+2*"};
+    QTest::newRow("the flagged words typed at the end") << 5 << "他门" << 2 << QStringList{"0:0+2", "0:5+2*"};
+    QTest::newRow("other words typed right before them") << 0 << "我说" << 2 << QStringList{"0:2+2*"};
 }
 
 void TestDialogWriter::typedDuringTheCheckIsNotMarked()
 {
     QFETCH(int, at);
     QFETCH(QString, typed);
+    QFETCH(int, replies);
     QFETCH(QStringList, expected);
     holdCheckReplies();
     editor->setPlainText(QStringLiteral("他门来了。"));
@@ -527,7 +546,9 @@ void TestDialogWriter::typedDuringTheCheckIsNotMarked()
     editor->setTextCursor(cursor);
     typeIn(editor, typed);
     QVERIFY(done.wait(10000));
-    QCOMPARE(window->findChildren<ErrorsListGroup*>().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), replies, 10000);
+    QTRY_VERIFY(!client->isChecking());
+    QVERIFY(!window->findChildren<ErrorsListGroup*>().isEmpty());
     QTest::qWait(150);   // drawn at the highlighter's next tick
     QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), expected);
 }
@@ -554,15 +575,17 @@ void TestDialogWriter::struckOutFollowsUndoAndRedo()
         typeIn(editor, QStringLiteral("们"));
     };
     if (road == QStringLiteral("hand early")) {
-        // Corrected before the reply came: the group comes struck out, as nothing of it is left.
+        // Corrected before the reply came: its sentence is checked again as it stands, and
+        // nothing of the group is left.
         holdCheckReplies();
         editor->setPlainText(misspelt);
         QSignalSpy done(client, &CheckerClient::checkDone);
         part<QToolButton>(window, "btnCheck")->click();
         typeOver();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(window->findChildren<ErrorsListGroup*>().size(), 1);
-        QTRY_VERIFY(titleStruck(0));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        QTRY_VERIFY(!client->isChecking());
+        QVERIFY(window->findChildren<ErrorsListGroup*>().isEmpty());
+        QCOMPARE(editor->toPlainText(), corrected);
         return;
     }
     QVERIFY(checkInWindow(misspelt));
@@ -588,6 +611,210 @@ void TestDialogWriter::struckOutFollowsUndoAndRedo()
     QTest::keySequence(editor, QKeySequence::Undo);
     QTRY_VERIFY(!titleStruck(0));
     QTRY_COMPARE(fixture::marks(editor->document(), editor->highlighter()).size(), 1);
+}
+
+void TestDialogWriter::applyEveryGroup()
+{
+    // As the user does from the list: the group first, then its first suggestion.
+    auto* list = part<WidgetErrorList>(window, "widgetErrorList");
+    for (ErrorsListGroup* group : window->findChildren<ErrorsListGroup*>()) {
+        emit list->groupClicked(group);
+        emit list->apply(QString(), 0, group->title(), group->groupIndex());
+    }
+}
+
+QStringList TestDialogWriter::groupTitles()
+{
+    QStringList titles;
+    for (ErrorsListGroup* group : window->findChildren<ErrorsListGroup*>())
+        titles << group->title();
+    titles.sort();
+    return titles;
+}
+
+void TestDialogWriter::placesStandOnlyInUntouchedSentences_data()
+{
+    // Edits made while the check runs, each "+at:text" (typed), "=from-to:text" (typed over a
+    // selection), "paste from-to:text", "replace all words:with" or "undo".
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("applied");   // the text once every group is applied
+    QTest::newRow("no edit") << QStringList{} << "他说了。我们和他们一起去。";
+    QTest::newRow("a key typed inside the place") << QStringList{"+3:之"} << "他说了之了。我们和他们一起去。";
+    QTest::newRow("a key typed right before it") << QStringList{"+2:不"} << "他说不了。我们和他们一起去。";
+    QTest::newRow("a key typed right after it") << QStringList{"+4:之"} << "他说了之。我们和他们一起去。";
+    QTest::newRow("keys typed before and after it: correct now")
+        << QStringList{"+2:不", "+5:之"} << "他说不了了之。我们和他们一起去。";
+    QTest::newRow("typed elsewhere in its sentence") << QStringList{"+1:们"} << "他们说了。我们和他们一起去。";
+    QTest::newRow("typed into another sentence") << QStringList{"+7:都"} << "他说了。我们都和他们一起去。";
+    QTest::newRow("the whole text typed over with the same")
+        << QStringList{"=0-14:他说了了。我们和他门一起去。"} << "他说了。我们和他们一起去。";
+    QTest::newRow("the whole text typed over, correct now")
+        << QStringList{"=0-14:他说不了了之。我们和他们一起去。"} << "他说不了了之。我们和他们一起去。";
+    QTest::newRow("pasted over the place") << QStringList{"paste 2-4:不了了之"} << "他说不了了之。我们和他们一起去。";
+    QTest::newRow("Replace All") << QStringList{"replace all 门:们"} << "他说了。我们和他们一起去。";
+    QTest::newRow("typed and undone") << QStringList{"+2:不", "undo"} << "他说了。我们和他们一起去。";
+}
+
+void TestDialogWriter::placesStandOnlyInUntouchedSentences()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, applied);
+    holdCheckReplies();
+    editor->setPlainText(QStringLiteral("他说了了。我们和他门一起去。"));
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    part<QToolButton>(window, "btnCheck")->click();
+    QVERIFY(done.isEmpty());
+    for (const QString& edit : edits) {
+        QTextCursor cursor(editor->document());
+        const QString text = edit.mid(edit.indexOf(QLatin1Char(':')) + 1);
+        const QStringList range = edit.section(QLatin1Char(':'), 0, 0).mid(1).split(QLatin1Char('-'));
+        if (edit == QStringLiteral("undo")) {
+            editor->undo();
+        } else if (edit.startsWith(QLatin1Char('+'))) {
+            cursor.setPosition(range.at(0).toInt());
+            editor->setTextCursor(cursor);
+            typeIn(editor, text);
+        } else if (edit.startsWith(QLatin1Char('=')) || edit.startsWith(QStringLiteral("paste"))) {
+            const QStringList span = edit.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), -1)
+                                         .remove(QLatin1Char('=')).split(QLatin1Char('-'));
+            cursor.setPosition(span.at(0).toInt());
+            cursor.setPosition(span.at(1).toInt(), QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+            if (edit.startsWith(QLatin1Char('='))) {
+                typeIn(editor, text);
+            } else {
+                QApplication::clipboard()->setText(text);
+                editor->paste();
+            }
+        } else {
+            auto* search = part<WidgetSearch>(window, "widgetSearch");
+            const QString words = edit.section(QLatin1Char(' '), -1);
+            search->activateReplace();
+            part<QLineEdit>(search, "searchLineEdit")->setText(words.section(QLatin1Char(':'), 0, 0));
+            part<QLineEdit>(search, "replaceLineEdit")->setText(words.section(QLatin1Char(':'), 1));
+            search->on_btnReplaceAll_clicked();
+        }
+    }
+    // The reply, and the one for the sentences edited while it ran.
+    QVERIFY(done.wait(10000));
+    if (!edits.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+    QVERIFY(!client->isChecking());
+    // "Nothing found" only where nothing is: never beside marks.
+    const bool nothing = window->findChildren<ErrorsListGroup*>().isEmpty();
+    QCOMPARE(boxes.texts().isEmpty(), !nothing);
+    applyEveryGroup();
+    QCOMPARE(editor->toPlainText(), applied);
+    QVERIFY(!part<QLabel>(window, "labelStatus")->text().contains(QStringLiteral("not marked")));
+}
+
+void TestDialogWriter::commandsDuringTheCheckDecideForIt_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("groups");   // the groups the check leaves
+    QTest::newRow("Remove All") << "remove all" << QStringList{};
+    QTest::newRow("Ignore All on one of the words") << "ignore all" << QStringList{"了了"};
+    QTest::newRow("Ignore All, then Remove All") << "ignore all, remove all" << QStringList{};
+    QTest::newRow("Remove All while the edited sentence is checked again") << "type, recheck remove all"
+                                                                           << QStringList{};
+}
+
+void TestDialogWriter::commandsDuringTheCheckDecideForIt()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, groups);
+    GetConfig()->setValueBool(SettingKeys::ShowErrorTip, true);
+    const QString text = QStringLiteral("他说了了。我们和他门一起去。");
+    QVERIFY(checkInWindow(text));
+    QCOMPARE(groupTitles(), (QStringList{"了了", "他门"}));
+    holdCheckReplies();
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    QSignalSpy begun(client, &CheckerClient::checkBegin);
+    const QMetaObject::Connection again = connect(client, &CheckerClient::checkBegin, window, [&] {
+        if (begun.size() == 2 && command.contains(QStringLiteral("recheck")))
+            part<QToolButton>(window, "btnRemoveAll")->click();
+    });
+    part<QToolButton>(window, "btnCheck")->click();
+    QVERIFY(client->isChecking());
+    if (command.startsWith(QStringLiteral("type"))) {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(1);
+        cursor.insertText(QStringLiteral("们"));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        disconnect(again);
+        QTest::qWait(150);   // a highlighter tick
+        QVERIFY(window->findChildren<ErrorsListGroup*>().isEmpty());
+        QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), QStringList{});
+        return;
+    }
+    disconnect(again);
+    if (command.startsWith(QStringLiteral("ignore"))) {
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(text.indexOf(QStringLiteral("他门")) + 1);
+        editor->setTextCursor(cursor);
+        editor->onIgnoreAll();
+    }
+    if (command.endsWith(QStringLiteral("remove all")))
+        part<QToolButton>(window, "btnRemoveAll")->click();
+    QVERIFY(done.wait(10000));
+    QTest::qWait(150);   // a highlighter tick
+    QCOMPARE(groupTitles(), groups);
+    QCOMPARE(fixture::marks(editor->document(), editor->highlighter()).size(), groups.size());
+    QCOMPARE(editor->toPlainText(), text);
+}
+
+void TestDialogWriter::placesLostShowInTheStatus()
+{
+    holdCheckReplies();
+    editor->setPlainText(QStringLiteral("他说了了。我们和他门一起去。"));
+    QSignalSpy done(client, &CheckerClient::checkDone);
+    // Typed into the first sentence during the check, and again while it is checked once more.
+    const QMetaObject::Connection typing = connect(client, &CheckerClient::checkBegin, editor, [this] {
+        QTextCursor(editor->document()).insertText(QStringLiteral("啊"));
+    });
+    part<QToolButton>(window, "btnCheck")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+    disconnect(typing);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("啊啊他说了了。我们和他门一起去。"));
+    QCOMPARE(groupTitles(), QStringList{"他门"});
+    QVERIFY(part<QLabel>(window, "labelStatus")->text().contains(QStringLiteral("1 place(s) not marked")));
+}
+
+void TestDialogWriter::correctionMadeAgainAfterUndo_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("the card, after the editor's Undo") << "card";
+    QTest::newRow("the list, after the editor's Undo") << "list";
+}
+
+void TestDialogWriter::correctionMadeAgainAfterUndo()
+{
+    QFETCH(QString, road);
+    GetConfig()->setValueBool(SettingKeys::ShowErrorTip, true);
+    QVERIFY(checkInWindow(misspelt));
+    const int at = misspelt.indexOf(QStringLiteral("他门"));
+    ContextShow* card = editor->getContextShow();
+    auto* list = part<WidgetErrorList>(window, "widgetErrorList");
+    const auto apply = [&] {
+        if (road == QStringLiteral("card"))
+            emit card->apply(QStringLiteral("他们"), 0, QStringLiteral("他门"), 0);
+        else
+            emit list->apply(QStringLiteral("他们"), 0, QStringLiteral("他门"), 0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Away and back into the words, as the user goes to them.
+        editor->moveCursor(QTextCursor::End);
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(at + 1);
+        editor->setTextCursor(cursor);
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY2(!card->findChild<QToolButton*>(QStringLiteral("btnUndo"))->isEnabled(), "a stale Undo");
+        apply();
+        QCOMPARE(editor->toPlainText(), QStringLiteral("我们和他们一起去学校。"));
+        QTest::keySequence(editor, QKeySequence::Undo);
+        QCOMPARE(editor->toPlainText(), misspelt);
+        QTRY_COMPARE(fixture::marks(editor->document(), editor->highlighter()).size(), 1);
+    }
 }
 
 void TestDialogWriter::eachPlaceOffersItsOwnSuggestion()

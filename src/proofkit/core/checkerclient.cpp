@@ -539,6 +539,15 @@ bool CheckerClient::checkText(QString& text, bool flag)
     return true;
 }
 
+bool CheckerClient::recheckText(QString& text)
+{
+    // Set once started: the start clears what the previous check left.
+    if (!checkText(text, true))
+        return false;
+    quietNotFound = true;
+    return true;
+}
+
 bool CheckerClient::splitText(const QString& text, int pageSize, QStringList& pieces)
 {
     pieces.clear();
@@ -637,7 +646,7 @@ void CheckerClient::finishedSlot(QNetworkReply* reply)
             CleanCheckData(checkDatas);
         emit checkDone(checkDatas);
         tryShowErrorMsg(serverInfo);
-        if (readable && !notFoundText.isEmpty() && checkDatas.empty() && vipErrorCount == 0)
+        if (readable && !quietNotFound && !notFoundText.isEmpty() && checkDatas.empty() && vipErrorCount == 0)
             showMsgBox(notFoundText, QMessageBox::Critical, QMessageBox::Ok);
         clearCheckData(true);
         if (progress) {
@@ -704,6 +713,7 @@ void CheckerClient::clearCheckData(bool keepData)
 {
     pages.clear();
     checking = false;
+    quietNotFound = false;
     pageIndex = 0;
     notFoundText.clear();
     if (keepData)

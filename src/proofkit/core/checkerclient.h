@@ -85,6 +85,9 @@ public:
 
     // Check run.
     bool checkText(QString& text, bool flag = false);
+    // The same for sentences of a checked text sent again while their asker still shows what the
+    // first check found there: that nothing more was found is no news to the user.
+    bool recheckText(QString& text);
     void cancelCheck();
     void clearCheckData(bool keepData);
     CHECK_DATAS& getCheckData();
@@ -182,6 +185,7 @@ private:
     qint64 replyLimit = 0;     // bytes the running piece's reply may have
     QDeadlineTimer pieceDeadline;  // when the running piece's reply must be whole
     bool loggingIn = false;    // a login runs: its own "login_error" must not log the old account out
+    bool quietNotFound = false;   // the running check is a recheck: "nothing found" is not shown
     bool starting = false;     // checkText is between its checks and the first piece
     // The service's "nothing found" text for a piece, shown once when the whole check found nothing.
     QString notFoundText;

@@ -546,6 +546,13 @@ void Actions::checkPages(bool nextPages)
         on_actionShowWriter_triggered();
         return;
     }
+    if (client->isChecking()) {
+        // Refused before the page is read: the tracker places the running check's results on the
+        // text it read last, and a second read would take that text from them.
+        QString none;
+        client->checkText(none, !nextPages);
+        return;
+    }
     QString text = nextPages ? helper->getNextPageText(editor, false, client->getMaxPageCount())
                              : helper->getCurrentPageText(editor, false);
     if (text.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "checkerclient.h"
+#include "resultplaces.h"
 #include "config.h"
 #include "actions.h"
 #include "contextshow.h"
@@ -65,6 +66,11 @@ DialogWriter::DialogWriter(QWidget* parent) : BaseWidget(parent), ui(new Ui::Dia
         groupsTimer->start();
     });
     connect(ui->textEdit, &TextEditEx::documentReplaced, this, &DialogWriter::dropResults);
+    connect(ui->textEdit->document(), &QTextDocument::contentsChange, this, &DialogWriter::recordEdit);
+    connect(ui->textEdit, &TextEditEx::errorsIgnored, this, [this](const QString& words) {
+        if (stage != Stage::Idle)
+            ignoredWords << words;
+    });
 
     setButton(ui->btnOpen, fontIcon(0xf115), "Ctrl+O");
     setButton(ui->btnSave, fontIcon(0xf0c7), "Ctrl+S");
@@ -142,9 +148,22 @@ void DialogWriter::clear()
 
 void DialogWriter::dropResults()
 {
-    checkPending = false;
+    stage = Stage::Idle;
     checkedText.clear();
+    edits.clear();
+    heldResults.clear();
     clear();
+}
+
+void DialogWriter::recordEdit(int position, int removed, int added)
+{
+    // Drawing the marks reports the paragraphs drawn as changed, but leaves the revision as it is.
+    const int revision = ui->textEdit->document()->revision();
+    if (revision == editRevision)
+        return;
+    editRevision = revision;
+    if (stage != Stage::Idle)
+        edits.record(size_t(position), size_t(removed), size_t(added));
 }
 
 bool DialogWriter::findNextError(QString text)
@@ -160,19 +179,91 @@ bool DialogWriter::findNextError(QString text)
 
 void DialogWriter::checkDone(const CHECK_DATAS& datas)
 {
-    CHECK_DATAS results = datas;
     if (sender() && sender() == getCheckerClient()) {
-        if (!checkPending)
-            return;
-        checkPending = false;
-        ui->textEdit->setCheckData(results, checkedText);
-        // Words edited away while the check ran come struck out.
-        groupsTimer->start();
-    } else {
-        ui->textEdit->setCheckData(results);
+        takeReply(datas);
+        return;
     }
+    showResults(datas);
+}
+
+void DialogWriter::takeReply(const CHECK_DATAS& datas)
+{
+    if (stage == Stage::Checking) {
+        CHECK_DATAS results = datas;
+        if (ResultPlaces::follow(results, checkedText.toStdU16String(), edits) == 0) {
+            showResults(results);
+            return;
+        }
+        heldResults = datas;
+        // The client finishes this reply after handing it over: a second request waits for that.
+        stage = Stage::Placing;
+        QTimer::singleShot(0, this, &DialogWriter::placeFirstReply);
+        return;
+    }
+    if (stage != Stage::Rechecking)
+        return;
+    CHECK_DATAS again = datas;
+    droppedPlaces += changedSentences.placeBack(again);
+    CHECK_DATAS results = heldResults;
+    results.insert(results.end(), again.begin(), again.end());
+    // The second request is not followed by a third: what its sentences lost since is dropped.
+    droppedPlaces += ResultPlaces::follow(results, checkedText.toStdU16String(), edits);
+    showResults(results);
+}
+
+void DialogWriter::placeFirstReply()
+{
+    if (stage != Stage::Placing)
+        return;
+    CheckerClient* client = getCheckerClient();
+    if (client && client->isChecking()) {
+        // Still busy with the reply (a message of its own is up), or another window's check.
+        QTimer::singleShot(50, this, &DialogWriter::placeFirstReply);
+        return;
+    }
+    CHECK_DATAS results = heldResults;
+    const size_t dropped = ResultPlaces::follow(results, checkedText.toStdU16String(), edits);
+    const QString now = ui->textEdit->toPlainText();
+    if (dropped > 0 && client) {
+        changedSentences = ChangedSentences(now.toStdU16String(), edits);
+        QString sentences = QString::fromStdU16String(changedSentences.text());
+        if (!sentences.isEmpty()) {
+            heldResults = results;
+            checkedText = now;
+            edits.clear();
+            stage = Stage::Rechecking;
+            // With nothing kept, "nothing found" is what the user must hear.
+            if (results.empty() ? client->checkText(sentences, true) : client->recheckText(sentences))
+                return;
+            stage = Stage::Placing;
+        }
+    }
+    droppedPlaces += dropped;
+    showResults(results);
+}
+
+void DialogWriter::showResults(CHECK_DATAS results)
+{
+    const bool ownCheck = stage != Stage::Idle;
+    if (ownCheck) {
+        // Ignored everywhere while the check ran: they stay ignored in what it found.
+        for (auto it = results.begin(); it != results.end();) {
+            const bool ignored = *it && ignoredWords.contains(QString::fromStdString((*it)->words));
+            it = ignored ? results.erase(it) : it + 1;
+        }
+        stage = Stage::Idle;
+        edits.clear();
+        heldResults.clear();
+    }
+    const size_t dropped = ownCheck ? droppedPlaces : 0;
+    droppedPlaces = 0;
+    ui->textEdit->setCheckData(results);
     ui->widgetErrorList->setCheckData(results, QString());
     showStatusText(results);
+    if (dropped > 0)
+        showDropped(int(dropped));
+    if (ownCheck)
+        groupsTimer->start();
     const bool any = !results.empty();
     ui->btnPrevious->setEnabled(any);
     ui->btnNext->setEnabled(any);
@@ -210,6 +301,14 @@ void DialogWriter::showStatusText(const CHECK_DATAS& datas)
             .arg(withheld)
             .arg(page.toHtmlEscaped()));
     ui->labelStatus->setToolTip(tr("%1 VIP Errors").arg(withheld));
+}
+
+void DialogWriter::showDropped(int places)
+{
+    // A place left out is a mark lost, never a silent end: the user may check those lines again.
+    const QString note = tr("%n place(s) not marked: the text there changed during the check", nullptr, places);
+    const QString shown = ui->labelStatus->text();
+    ui->labelStatus->setText(shown.isEmpty() ? note : shown + QStringLiteral("  ") + note);
 }
 
 void DialogWriter::on_btnSpeak_clicked()
@@ -259,10 +358,14 @@ void DialogWriter::on_btnCheck_clicked()
     }
     client->setHost(QStringLiteral("writer"), QString());
     // Set before the call: the results may arrive before it returns.
-    checkPending = true;
+    stage = Stage::Checking;
     checkedText = text;
+    edits.clear();
+    heldResults.clear();
+    droppedPlaces = 0;
+    ignoredWords.clear();
     if (!client->checkText(text, true))
-        checkPending = false;
+        stage = Stage::Idle;
 }
 
 void DialogWriter::on_btnPrevious_clicked()
@@ -281,7 +384,8 @@ void DialogWriter::on_btnNext_clicked()
 
 void DialogWriter::on_btnRemoveAll_clicked()
 {
-    clear();
+    // A check still running is removed with the results there are.
+    dropResults();
 }
 
 void DialogWriter::on_btnHistory_clicked()

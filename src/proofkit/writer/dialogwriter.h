@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QStringList>
+
 #include "basewidget.h"
+#include "changedsentences.h"
 #include "checkdata.h"
+#include "editlog.h"
 #include "proofkit_export.h"
 
 namespace Ui { class DialogWriter; }
@@ -70,13 +74,34 @@ private:
     void showGroupsHandled();
     // The document gave way to another: what was found in the old one, or will be, is not its.
     void dropResults();
+    // An edit the document reports while a check of it runs; the marks drawn count as none.
+    void recordEdit(int position, int removed, int added);
+    // The reply of this window's check, placed on the text as it stands now.
+    void takeReply(const CHECK_DATAS& datas);
+    // The first reply, once the service is free again: places whose sentences were edited during
+    // the check are asked for again with those sentences as they stand now.
+    void placeFirstReply();
+    void showResults(CHECK_DATAS results);
+    // Says in the status that places were left out.
+    void showDropped(int places);
 
     Ui::DialogWriter* ui = nullptr;
     WidgetSpeak* widgetSpeak = nullptr;
     // A check this window started is running; results of other checks are not this window's.
-    bool checkPending = false;
-    // What that check was sent: its results count their positions in it.
+    enum class Stage { Idle, Checking, Placing, Rechecking };
+    Stage stage = Stage::Idle;
+    // What the running request was sent (the document for the first, as it stood for the second),
+    // and the edits made to it since: its results count their positions in it.
     QString checkedText;
+    EditLog edits;
+    int editRevision = -1;
+    // The first reply, while the changed sentences are checked again, and what they were.
+    CHECK_DATAS heldResults;
+    ChangedSentences changedSentences;
+    // Places left out because their sentences changed and could not be checked again.
+    size_t droppedPlaces = 0;
+    // Words ignored everywhere while the check ran: they stay ignored in its results.
+    QStringList ignoredWords;
     // Edits come in bursts (typing, an undo of many steps): the groups are looked at once after them.
     QTimer* groupsTimer = nullptr;
     int seenRevision = -1;

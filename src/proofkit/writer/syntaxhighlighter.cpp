@@ -39,7 +39,12 @@ SyntaxHighlighter::SyntaxHighlighter(QTextDocument* document, QTextEdit* editor)
     // hears of an edit: by then the anchors must know that their order may have changed.
     homeDocument = document;
     if (document) {
-        editWatch = connect(document, &QTextDocument::contentsChange, this, [this] {
+        editWatch = connect(document, &QTextDocument::contentsChange, this, [this, document] {
+            // Drawing reports the paragraphs drawn as changed too, leaving the revision as it is;
+            // the places only move with edits.
+            if (document->revision() == seenRevision)
+                return;
+            seenRevision = document->revision();
             anchorsInOrder = false;
             turnAnchorsForward();
         });
@@ -52,8 +57,6 @@ SyntaxHighlighter::SyntaxHighlighter(QTextDocument* document, QTextEdit* editor)
     for (int side = 0; side < 2; ++side) {
         plainSides[side] = plainFormat;
         plainSides[side].setProperty(MarkSideProperty, side);
-        currentSides[side] = currentFormat;
-        currentSides[side].setProperty(MarkSideProperty, side);
     }
     timer = new QTimer(this);
     timer->setInterval(RefreshIntervalMs);
@@ -191,17 +194,19 @@ QVector<int> SyntaxHighlighter::resultsAt(int start, int end)
     if (!document() || start >= end)
         return found;
     std::vector<char> here(checkDatas.size(), 0);
+    // Marks lie within one paragraph: only the anchors starting in it can reach the range.
+    const QTextBlock block = document()->findBlock(start);
     if (document() == anchoredDocument) {
-        for (const Anchor& anchor : anchors) {
-            const int from = anchor.range.selectionStart();
-            if (!entryActive[size_t(anchor.entry)] || from >= end
-                || from + entryTexts[size_t(anchor.entry)].size() <= start || !holds(anchor))
+        for (auto it = firstAnchorFrom(block.position()); it != anchors.cend() && it->range.selectionStart() < end;
+             ++it) {
+            const int from = it->range.selectionStart();
+            if (!entryActive[size_t(it->entry)] || from + entryTexts[size_t(it->entry)].size() <= start
+                || !holds(*it))
                 continue;
-            here[size_t(anchor.entry)] = 1;
+            here[size_t(it->entry)] = 1;
         }
     }
     // Results without places are drawn wherever their words stand, found as the drawing finds them.
-    const QTextBlock block = document()->findBlock(start);
     const std::u16string blockText = unitsOf(block.text());
     for (size_t entry = 0; entry < checkDatas.size(); ++entry) {
         if (!entryActive[entry] || entryAnchored[entry] || here[entry])
@@ -288,6 +293,45 @@ void SyntaxHighlighter::markDirty()
     timer->start();
 }
 
+QVector<SyntaxHighlighter::Mark> SyntaxHighlighter::currentMarks() const
+{
+    QVector<Mark> lit;
+    if (!editor || !document() || editor->document() != document())
+        return lit;
+    const QTextCursor cursor = editor->textCursor();
+    const QTextBlock block = cursor.block();
+    if (cursor.isNull() || !block.isValid() || !block.layout())
+        return lit;
+    QVector<Range> marks;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (isErrorFormat(range.format))
+            marks.append({range.start, range.start + range.length, 0});
+    }
+    // The marks the cursor stands in or at the edge of, then those touching them, and so on.
+    const int column = cursor.positionInBlock();
+    QVector<Range> current;
+    for (Range& mark : marks) {
+        if (column >= mark.start && column <= mark.end) {
+            current.append(mark);
+            mark.side = -1;
+        }
+    }
+    for (int i = 0; i < current.size(); ++i) {
+        for (Range& mark : marks) {
+            const bool touches = (mark.start >= current[i].start && mark.start <= current[i].end)
+                                 || (mark.end >= current[i].start && mark.end <= current[i].end);
+            if (mark.side < 0 || !touches)
+                continue;
+            current.append(mark);
+            mark.side = -1;
+        }
+    }
+    for (const Range& range : current)
+        lit.append({block.position() + range.start, range.end - range.start});
+    std::sort(lit.begin(), lit.end(), [](const Mark& a, const Mark& b) { return a.start < b.start; });
+    return lit;
+}
+
 void SyntaxHighlighter::clearLastText()
 {
 }
@@ -329,6 +373,7 @@ void SyntaxHighlighter::timerTickRefresh()
         return;
     dirty = false;
     rehighlight();
+    emit redrawn();
 }
 
 void SyntaxHighlighter::rebuildIndex()
@@ -376,13 +421,6 @@ void SyntaxHighlighter::highlightBlock(const QString& text)
 {
     if ((needleCount == 0 && anchors.empty()) || document()->isEmpty())
         return;
-
-    int cursorColumn = -1;
-    if (editor) {
-        const QTextCursor cursor = editor->textCursor();
-        if (cursor.block() == currentBlock())
-            cursorColumn = cursor.positionInBlock();
-    }
 
     // Occurrences of each text, left to right without overlap: the same ones a repeated
     // indexOf from the end of the previous match would find.
@@ -458,40 +496,8 @@ void SyntaxHighlighter::highlightBlock(const QString& text)
     std::stable_sort(occurrences.begin(), occurrences.end(),
                      [](const Occurrence& a, const Occurrence& b) { return a.entry < b.entry; });
 
-    QVector<Range> plainRanges;
-    QVector<Range> currentRanges;
-    for (const Occurrence& occurrence : occurrences) {
-        const int end = occurrence.start + occurrence.length;
-        if (cursorColumn >= 0 && cursorColumn >= occurrence.start && cursorColumn <= end) {
-            setFormat(occurrence.start, occurrence.length, currentSides[occurrence.side]);
-            currentRanges.append({occurrence.start, end, occurrence.side});
-        } else {
-            setFormat(occurrence.start, occurrence.length, plainSides[occurrence.side]);
-            plainRanges.append({occurrence.start, end, occurrence.side});
-        }
-    }
-    if (plainRanges.isEmpty() || currentRanges.isEmpty())
-        return;
-
-    // Marks that touch the one at the cursor, or touch those, are filled too.
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (Range& plain : plainRanges) {
-            if (plain.start < 0)
-                continue;
-            for (int r = 0; r < currentRanges.size(); ++r) {
-                const Range current = currentRanges.at(r);
-                const bool startInside = plain.start >= current.start && plain.start <= current.end;
-                const bool endInside = plain.end >= current.start && plain.end <= current.end;
-                if (!startInside && !endInside)
-                    continue;
-                setFormat(plain.start, plain.end - plain.start, currentSides[plain.side]);
-                currentRanges.append(plain);
-                plain = {-1, -1, 0};
-                changed = true;
-                break;
-            }
-        }
-    }
+    // The fill under the error at the cursor is the editor's: drawn here, it would cost a layout
+    // of the document on every caret move.
+    for (const Occurrence& occurrence : occurrences)
+        setFormat(occurrence.start, occurrence.length, plainSides[occurrence.side]);
 }

@@ -17,8 +17,8 @@
 class QTextEdit;
 class QTimer;
 
-// Draws the findings of a check in an editor: a red wave under each place the service flagged, with
-// a light red fill under the one where the cursor stands. A finding without positions is drawn
+// Draws the findings of a check in an editor: a red wave under each place the service flagged; it
+// tells the editor which marks to fill with light red, those at its cursor. A finding without positions is drawn
 // wherever its text appears. A flagged place is held by a cursor on the document, so that it moves
 // with the user's edits elsewhere and stays drawn exactly while its text is still there.
 class PROOFKIT_EXPORT SyntaxHighlighter : public QSyntaxHighlighter
@@ -59,6 +59,13 @@ public:
     // Per result, by index: its words still stand at a place it flagged (anywhere, for a result
     // without places), whether or not it is ignored or filtered out now.
     std::vector<bool> markedResults();
+    // The marks filled as the current error: the one the editor's cursor stands in or at the edge
+    // of, and the marks touching it, as the cursor's paragraph was last drawn.
+    QVector<Mark> currentMarks() const;
+
+signals:
+    // The whole document was drawn again.
+    void redrawn();
 
 public slots:
     void timerTickRefresh();
@@ -102,9 +109,8 @@ private:
     bool dirty = false;
     QTextCharFormat plainFormat;
     QTextCharFormat currentFormat;
-    // The two formats again, once for each side of neighbouring marks.
+    // The plain format again, once for each side of neighbouring marks.
     QTextCharFormat plainSides[2];
-    QTextCharFormat currentSides[2];
     int typeFilter = -1;
     std::vector<CheckDataEx> checkDatas;
     CHECK_DATAS results;   // the results as handed in, for the card and replacements
@@ -117,6 +123,7 @@ private:
     QPointer<QTextDocument> homeDocument;   // the one given at construction
     QPointer<QTextDocument> anchoredDocument;
     bool anchorsInOrder = true;
+    int seenRevision = -1;
     QMetaObject::Connection editWatch;
     // Active error texts indexed by their first one or two UTF-16 units, rebuilt when the results,
     // the filter or the handled marks change: a block costs one pass over its characters (most

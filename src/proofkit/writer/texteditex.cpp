@@ -67,6 +67,7 @@ TextEditEx::TextEditEx(QWidget* parent)
     reservedOperation27();
 
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextEditEx::handleCursorPositionChanged);
+    connect(syntaxHighlighter, &SyntaxHighlighter::redrawn, this, &TextEditEx::highlightCurrentError);
     connect(this, &QTextEdit::selectionChanged, this, &TextEditEx::highlightSelectedWord);
     connect(this, &QTextEdit::currentCharFormatChanged, this, &TextEditEx::currentCharFormatChanged);
     connect(document(), &QTextDocument::blockCountChanged, this, &TextEditEx::updateLineNumberAreaWidth);
@@ -111,11 +112,6 @@ void TextEditEx::setMessageBoxHandler(MessageBoxHandler handler)
 
 void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results)
 {
-    setCheckData(results, toPlainText());
-}
-
-void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results, const QString& checkedText)
-{
     replacedText.clear();
     appliedText.clear();
     appliedGroupIndex = -1;
@@ -123,7 +119,7 @@ void TextEditEx::setCheckData(std::vector<std::shared_ptr<CheckData>>& results, 
     contextShow->hide();
     lastShownError.clear();
     cardPlace = QTextCursor();
-    syntaxHighlighter->setCheckData(results, checkedText);
+    syntaxHighlighter->setCheckData(results);
     syntaxHighlighter->markDirty();
 }
 
@@ -256,6 +252,7 @@ void TextEditEx::handleCursorPositionChanged()
     if (cursor.isNull())
         return;
     const bool moved = !hasPreviousCursor || previousCursor.position() != cursor.position();
+    highlightCurrentError();
     if (moved && QGuiApplication::keyboardModifiers() != Qt::ShiftModifier)
         updateSpellError(cursor);
     if (!hasPreviousCursor || previousCursor.blockNumber() != cursor.blockNumber()) {
@@ -285,7 +282,6 @@ void TextEditEx::updateSpellError(QTextCursor& cursor)
         contextShow->hide();
         return;
     }
-    syntaxHighlighter->markDirty();
     const QTextBlock block = cursor.block();
     const ErrorRange range = errorRangeUnder(cursor);
     if (!range.isValid()) {
@@ -459,8 +455,11 @@ bool TextEditEx::onPrev()
 
 void TextEditEx::onIgnoreAll()
 {
-    syntaxHighlighter->setErrorHandled(currentErrorText());
+    const QString words = currentErrorText();
+    syntaxHighlighter->setErrorHandled(words);
     syntaxHighlighter->markDirty();
+    if (!words.isEmpty())
+        emit errorsIgnored(words);
 }
 
 void TextEditEx::onIgnoreOnce()
@@ -619,6 +618,32 @@ void TextEditEx::clearExtraKind(int kind)
     if (extraSelectionLists[kind].isEmpty())
         return;
     extraSelectionLists[kind].clear();
+    updateExtraSelections(true);
+}
+
+void TextEditEx::highlightCurrentError()
+{
+    const QVector<SyntaxHighlighter::Mark> marks = syntaxHighlighter->currentMarks();
+    auto& list = extraSelectionLists[CurrentError];
+    // Unchanged, nothing is drawn again: most caret moves stay off the errors.
+    bool same = list.size() == marks.size();
+    for (int i = 0; same && i < marks.size(); ++i) {
+        same = list.at(i).cursor.selectionStart() == marks.at(i).start
+               && list.at(i).cursor.selectionEnd() == marks.at(i).start + marks.at(i).length;
+    }
+    if (same)
+        return;
+    list.clear();
+    QTextCharFormat fill;
+    fill.setBackground(syntaxHighlighter->currentErrorFormat().background());
+    for (const SyntaxHighlighter::Mark& mark : marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(mark.start);
+        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+        selection.format = fill;
+        list.append(selection);
+    }
     updateExtraSelections(true);
 }
 

@@ -50,9 +50,8 @@ public:
     void setMessageBoxHandler(MessageBoxHandler handler);
 
     // Check results and the error card.
+    // Results whose places count in the document as it stands.
     void setCheckData(std::vector<std::shared_ptr<CheckData>>& results);
-    // Results of a check of checkedText; the document may have been edited since it was sent.
-    void setCheckData(std::vector<std::shared_ptr<CheckData>>& results, const QString& checkedText);
     void setErrorTypeFilter(int type);
     ContextShow* getContextShow() const;
     QString currentErrorText();
@@ -188,6 +187,8 @@ signals:
     void errorCorrected(int index);
     // A file was opened or a new document begun in place of the text there was.
     void documentReplaced();
+    // The results flagging words are no longer marked anywhere.
+    void errorsIgnored(QString words);
 
 public slots:
     // The card's buttons land here; the window's error list and arrows call the same slots.
@@ -227,6 +228,8 @@ private slots:
     void handleCursorPositionChanged();
     void currentCharFormatChanged(const QTextCharFormat& format);
     void applyExtraSelections();
+    // Fills the error at the cursor, and the errors touching it.
+    void highlightCurrentError();
 
 private:
     // One error mark in a paragraph, in paragraph positions.
@@ -236,7 +239,17 @@ private:
         int length = 0;
         bool isValid() const { return start >= 0; }
     };
-    enum ExtraKind { CurrentLine, SelectedWord, Occurrence, SearchHit, SearchSelection, TrailingSpace, KindCount };
+    enum ExtraKind
+    {
+        CurrentLine,
+        CurrentError,
+        SelectedWord,
+        Occurrence,
+        SearchHit,
+        SearchSelection,
+        TrailingSpace,
+        KindCount
+    };
 
     void updateSpellError(QTextCursor& cursor);
     ErrorRange errorRangeAt(const QTextBlock& block, int positionInBlock) const;
