@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -74,6 +75,13 @@ inline std::unique_ptr<QWidget> makeWindow(const QString& kind)
         return std::make_unique<DialogWriter>();
     if (kind == QLatin1String("settings"))
         return std::make_unique<DialogSetting>();
+    if (kind == QLatin1String("file dialog")) {
+        // As the writing window asks for a file to save to.
+        auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Save as"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+        return dialog;
+    }
     if (kind == QLatin1String("error list")) {
         auto list = std::make_unique<WidgetErrorList>();
         list->showAsDialog();

@@ -56,6 +56,7 @@ EditorBinding::EditorBinding(QPlainTextEdit* editor, sim::WordDocId document, QO
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorBinding::syncRects);
     editor->installEventFilter(this);
     editor->window()->installEventFilter(this);
+    DialogFloat::setEditorHost(editor->window(), sim::wordFrame(doc));
     DWORD processId = 0;
     GetWindowThreadProcessId(sim::wordFrame(doc), &processId);
     hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_OBJECT_FOCUS, nullptr, &EditorBinding::winEventProc,

@@ -1,8 +1,13 @@
 #include "screenfit.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -64,6 +69,74 @@ std::optional<QRectF> serverGeometry(QWidget* window)
     return result;
 }
 
+// Sees every dialog's first showing, Qt's own ones included.
+class DialogWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget))
+                ScreenFit::watch(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Moves every item of a box layout into another, stretches kept.
+void moveItems(QBoxLayout* from, QBoxLayout* to)
+{
+    for (int index = 0; from->count() > 0; ++index) {
+        const int stretch = from->stretch(0);
+        QLayoutItem* item = from->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            to->addWidget(widget, stretch, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            to->addLayout(layout, stretch);
+        } else {
+            to->addItem(item);
+            to->setStretch(index, stretch);
+        }
+    }
+}
+
+// Moves every item of a grid layout into another, cells, stretches and spacings kept.
+void moveItems(QGridLayout* from, QGridLayout* to)
+{
+    to->setHorizontalSpacing(from->horizontalSpacing());
+    to->setVerticalSpacing(from->verticalSpacing());
+    for (int row = 0; row < from->rowCount(); ++row) {
+        to->setRowStretch(row, from->rowStretch(row));
+        to->setRowMinimumHeight(row, from->rowMinimumHeight(row));
+        from->setRowStretch(row, 0);
+        from->setRowMinimumHeight(row, 0);
+    }
+    for (int column = 0; column < from->columnCount(); ++column) {
+        to->setColumnStretch(column, from->columnStretch(column));
+        to->setColumnMinimumWidth(column, from->columnMinimumWidth(column));
+        from->setColumnStretch(column, 0);
+        from->setColumnMinimumWidth(column, 0);
+    }
+    while (from->count() > 0) {
+        int row = 0, column = 0, rows = 1, columns = 1;
+        from->getItemPosition(0, &row, &column, &rows, &columns);
+        QLayoutItem* item = from->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            to->addWidget(widget, row, column, rows, columns, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            to->addLayout(layout, row, column, rows, columns, item->alignment());
+        } else {
+            to->addItem(item, row, column, rows, columns, item->alignment());
+        }
+    }
+}
+
 bool serverAgrees(QWidget* window, const std::optional<QRectF>& server)
 {
     if (!server)
@@ -99,6 +172,55 @@ void ScreenFit::watch(QWidget* window)
     new ScreenFit(window);
 }
 
+void ScreenFit::watchDialogs()
+{
+    static DialogWatcher* watcher = nullptr;
+    if (!watcher && qApp) {
+        watcher = new DialogWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+bool ScreenFit::scrollContent(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    constexpr char pageName[] = "screenFitPage";
+    if (!layout || window->findChild<QWidget*>(QLatin1String(pageName))
+        || (layout->sizeConstraint() != QLayout::SetDefaultConstraint
+            && layout->sizeConstraint() != QLayout::SetMinimumSize))
+        return false;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    if (!box && !grid)
+        return false;
+    // What the layout needs stays the page's, what was asked of the window beyond that too.
+    const QSize needed = window->minimumSize().expandedTo(layout->totalMinimumSize());
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    if (box) {
+        auto* inner = new QBoxLayout(box->direction(), page);
+        inner->setSpacing(box->spacing());
+        moveItems(box, inner);
+    } else {
+        auto* inner = new QGridLayout(page);
+        moveItems(grid, inner);
+    }
+    page->layout()->setContentsMargins(layout->contentsMargins());
+    page->setMinimumSize(needed);
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("screenFitArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    // A layout shows a new child of a shown window only once events run; the content is there at once.
+    area->show();
+    window->setMinimumSize(0, 0);
+    layout->activate();
+    return true;
+}
+
 bool ScreenFit::settled(QWidget* window)
 {
     return window->isVisible() && !knownMargins(window).isNull() && serverAgrees(window, serverGeometry(window));
@@ -114,6 +236,9 @@ bool ScreenFit::fit(QWidget* window)
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = area.size() - extra;
     bool asked = false;
+    const QSize smallest = window->minimumSize();
+    if ((smallest.width() > room.width() || smallest.height() > room.height()) && scrollContent(window))
+        asked = true;
     if (window->width() > room.width() || window->height() > room.height()) {
         const QSize before = window->size();
         window->resize(before.boundedTo(room));

@@ -37,6 +37,10 @@ public:
     // Windows that work for the tracked editor, so that its focus may go to them: the button
     // itself, its menus, the error pop-up and the error list.
     bool servesEditor(QWidget* window) const;
+    // Marks a window of this program as the one an editor the trackers follow lives in (the
+    // demonstration's word processor), editorRoot being that editor's top-level window: while it has
+    // the focus, the editor has it, and the button stays.
+    static void setEditorHost(QWidget* window, HWND editorRoot);
 
 public slots:
     void checkDone(const CHECK_DATAS& checkDatas);
@@ -66,6 +70,10 @@ private:
     void follow(bool force);
     // One of this program's windows that does not work for the editor has the focus or is a pop-up.
     bool ownWindowInFront() const;
+    // Whether the window is where the followed editor lives.
+    bool hostsFollowedEditor(const QWidget* window) const;
+    // Places the button as setHookHWND does; a look of the poll only moves or shows it when it must.
+    void place(HWND window, bool force, bool polled);
     void createActions();
     void endCheck();
     // Keeps the button's rectangle at point inside area (right and bottom edges exclusive).
@@ -83,6 +91,9 @@ private:
     MenuEx* logoMenu = nullptr;
     // Brings the button back once our own windows have settled after a menu or box closed.
     QTimer* followTimer = nullptr;
+    // Looks at the followed editor's extents while the button is out for it: a scrolled page or a
+    // caret scrolled away raises no event the trackers hear.
+    QTimer* pollTimer = nullptr;
 };
 
 // The process-wide button, made hidden on first use (GUI thread) and never deleted.
