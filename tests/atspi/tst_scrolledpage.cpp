@@ -17,8 +17,7 @@ namespace {
 template <typename Condition>
 bool holds(Condition condition)
 {
-    int inRow = 0;
-    return waitFor([&] { return (inRow = condition() ? inRow + 1 : 0) >= 20; }, 10000);
+    return waitHeld(condition, 20, 10000);
 }
 
 QString text(const QRect& r)

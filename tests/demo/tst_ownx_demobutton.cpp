@@ -24,8 +24,7 @@ namespace {
 template <typename Condition>
 bool holds(Condition condition)
 {
-    int inRow = 0;
-    return waitFor([&] { return (inRow = condition() ? inRow + 1 : 0) >= 20; }, 20000);
+    return waitHeld(condition, 20, 20000);
 }
 
 // A click where the user sees the widget's middle.

@@ -16,13 +16,7 @@ namespace {
 // fit on its way shows as a look where they differ.
 bool waitSettled(QWidget* window)
 {
-    int inRow = 0;
-    return waitFor(
-        [&] {
-            inRow = ScreenFit::settled(window) ? inRow + 1 : 0;
-            return inRow >= 10;
-        },
-        30000);
+    return waitHeld([window] { return ScreenFit::settled(window); }, 10, 30000);
 }
 
 // Where the X server shows a point of a widget, in device pixels: where a user sees it.

@@ -108,14 +108,7 @@ DialogFloat::DialogFloat(QWidget* parent) : QFramelessWindow(parent), ui(new Ui:
     connect(followTimer, &QTimer::timeout, this, [this] { follow(false); });
     pollTimer = new QTimer(this);
     pollTimer->setInterval(pollMs);
-    connect(pollTimer, &QTimer::timeout, this, [this] {
-        EditorManager* manager = getEditorManager();
-        QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
-        if (!editor || !editor->hwnd || !editorFocused || !manager->isEditorEnable(editor) || ownWindowInFront())
-            setHookHWND(nullptr, false);
-        else
-            place(editor->hwnd, false, true);
-    });
+    connect(pollTimer, &QTimer::timeout, this, [this] { follow(false, true); });
     // The trackers only hear of other programs' windows: a window of this program taking the focus,
     // and a pop-up of ours opening or closing (which need not move the focus), are seen here.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogFloat::ownWindowFocused);
@@ -167,7 +160,7 @@ void DialogFloat::show()
     follow(true);
 }
 
-void DialogFloat::follow(bool force)
+void DialogFloat::follow(bool force, bool polled)
 {
     EditorManager* manager = getEditorManager();
     QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
@@ -175,7 +168,7 @@ void DialogFloat::follow(bool force)
         setHookHWND(nullptr, false);
         return;
     }
-    setHookHWND(editor->hwnd, force);
+    place(editor->hwnd, force, polled);
 }
 
 void DialogFloat::ownWindowFocused(QWindow*)

@@ -67,12 +67,13 @@ protected:
 private:
     // Shows the button beside the active editor when that editor is followed and enabled, holds the
     // focus (or one of the windows serving it does) and has room for it on screen; hides it otherwise.
-    void follow(bool force);
+    // polled: a look of the poll, which moves or shows the button only when it must.
+    void follow(bool force, bool polled = false);
     // One of this program's windows that does not work for the editor has the focus or is a pop-up.
     bool ownWindowInFront() const;
     // Whether the window is where the followed editor lives.
     bool hostsFollowedEditor(const QWidget* window) const;
-    // Places the button as setHookHWND does; a look of the poll only moves or shows it when it must.
+    // Places the button as setHookHWND does; see follow for polled.
     void place(HWND window, bool force, bool polled);
     void createActions();
     void endCheck();
