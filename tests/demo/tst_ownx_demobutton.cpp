@@ -115,10 +115,13 @@ void TestDemoButton::buttonOnThePage()
         window = scene.openDocument();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_VERIFY_WITH_TIMEOUT(managed(window), 20000);
-    QVERIFY(clickInto(window->editor()->viewport()));
-    QTRY_VERIFY_WITH_TIMEOUT(getEditorManager()->getActiveEditorParam()
-                                 && getEditorManager()->getActiveEditorParam()->hwnd == sim::wordPane(window->document()),
-                             20000);
+    // Clicked again as a user would, should the first click come while the window manager still places
+    // the window.
+    auto followed = [&] {
+        QSharedPointer<EditorParam> editor = getEditorManager()->getActiveEditorParam();
+        return editor && editor->hwnd == sim::wordPane(window->document());
+    };
+    QVERIFY(waitFor([&] { return clickInto(window->editor()->viewport()) && waitFor(followed, 3000); }, 30000));
     QVERIFY(holds([&] { return onPage(window); }));
     if (!writingWindow)
         return;

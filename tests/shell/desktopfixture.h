@@ -45,10 +45,19 @@ inline bool managed(QWidget* window)
     return window->isVisible() && stacking().contains(window->winId());
 }
 
+// The window with the frame the window manager put around it, as far as Qt knows. The native window's
+// margins are read afresh; the widget's own copy is only brought up to date by a move or resize, and a
+// frame that comes after the window's last one leaves it without.
+inline QRect frameOf(QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
+}
+
 // Qt knows the frame the window manager put around the window.
 inline bool framed(QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     return window->isVisible() && frame != window->geometry() && frame.contains(window->geometry());
 }
 

@@ -124,15 +124,15 @@ void TestHighDpiX::firstShowFitsTheScreen()
     }
     // A maximized frame fills the area to the device pixel, and Qt rounds its odd halves outward.
     const QRect area = maximize ? available().adjusted(-1, -1, 1, 1) : available();
-    auto inside = [&] { return area.contains(window->frameGeometry()); };
-    QTRY_VERIFY2_WITH_TIMEOUT(inside(), qPrintable(text(window->frameGeometry())), 20000);
+    auto inside = [&] { return area.contains(frameOf(window.get())); };
+    QTRY_VERIFY2_WITH_TIMEOUT(inside(), qPrintable(text(frameOf(window.get()))), 20000);
     // Where Qt has it is where the X server has it: a fit carried out by the window manager was
     // waited for.
     QVERIFY2(waitSettled(window.get()), qPrintable(QStringLiteral("Qt %1, X server %2,%3")
                                                        .arg(text(window->geometry()))
                                                        .arg(placedAt(window.get()).x())
                                                        .arg(placedAt(window.get()).y())));
-    QVERIFY2(inside(), qPrintable(text(window->frameGeometry())));
+    QVERIFY2(inside(), qPrintable(text(frameOf(window.get()))));
     const QString unreachable = outOfReach(window.get());
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable));
 }
