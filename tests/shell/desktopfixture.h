@@ -12,6 +12,7 @@
 #include "dialogsetting.h"
 #include "dialogtip.h"
 #include "dialogwriter.h"
+#include "screenfit.h"
 #include "widgeterrorlist.h"
 
 // What a program nobody here wrote answers: the window manager's view of the desktop.
@@ -45,16 +46,14 @@ inline bool managed(QWidget* window)
     return window->isVisible() && stacking().contains(window->winId());
 }
 
-// The window with the frame the window manager put around it, as far as Qt knows. The native window's
-// margins are read afresh; the widget's own copy is only brought up to date by a move or resize, and a
-// frame that comes after the window's last one leaves it without.
+// The window with the frame the window manager put around it, as the X server has the frame: Qt can
+// miss a frame that comes after its last look at the window and keep none.
 inline QRect frameOf(QWidget* window)
 {
-    const QWindow* handle = window->windowHandle();
-    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
+    return window->geometry().marginsAdded(ScreenFit::frameMargins(window));
 }
 
-// Qt knows the frame the window manager put around the window.
+// The window manager has put its frame around the window.
 inline bool framed(QWidget* window)
 {
     const QRect frame = frameOf(window);

@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -35,13 +36,37 @@ constexpr int behindPolls = 6;
 // that has only its right and bottom parts: that one is no frame yet.
 QMargins knownMargins(const QWidget* window)
 {
-    const QWindow* handle = window->windowHandle();
-    if (!handle)
-        return QMargins();
-    const QMargins margins = handle->frameMargins();
+    const QMargins margins = ScreenFit::frameMargins(window);
     if (margins.top() <= 0 && margins.left() <= 0)
         return QMargins();
     return margins;
+}
+
+// The frame's extents the window manager published on the window, in device pixels; none when it has not.
+std::optional<QMargins> publishedFrame(const QWidget* window)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return std::nullopt;
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()), extents,
+                         XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> result;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        result = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return result;
 }
 
 // Where the X server has the window, in the window's own scaled coordinates; none off X11.
@@ -219,6 +244,22 @@ bool ScreenFit::scrollContent(QWidget* window)
     window->setMinimumSize(0, 0);
     layout->activate();
     return true;
+}
+
+QMargins ScreenFit::frameMargins(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return QMargins();
+    if (!QX11Info::isPlatformX11() || !window->internalWinId())
+        return handle->frameMargins();
+    const std::optional<QMargins> frame = publishedFrame(window);
+    if (!frame)
+        return handle->frameMargins();
+    // Rounded outward, so that a frame known in logical points covers the one on the screen.
+    const qreal ratio = window->devicePixelRatioF();
+    auto scaled = [ratio](int device) { return int(std::ceil(device / ratio)); };
+    return QMargins(scaled(frame->left()), scaled(frame->top()), scaled(frame->right()), scaled(frame->bottom()));
 }
 
 bool ScreenFit::settled(QWidget* window)

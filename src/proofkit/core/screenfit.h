@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 
 #include "proofkit_export.h"
@@ -33,6 +34,9 @@ public:
     // While the window manager reparents a window Qt can read a frame without its top and left, and
     // after a move it reports the asked-for place before the server has it there.
     static bool settled(QWidget* window);
+    // The window manager's frame around the window, read from the X server: Qt can miss a frame that
+    // comes after its last look and keep none. Qt's own idea off X11. Null while there is no frame.
+    static QMargins frameMargins(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
