@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -89,6 +90,12 @@ inline std::unique_ptr<QWidget> makeWindow(const QString& kind)
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
         return dialog;
+    }
+    if (kind == QLatin1String("message box")) {
+        // A long question, as the writing window's prompts can be.
+        return std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Korrelo"),
+                                             QStringLiteral("The text was changed. Save it before closing? ").repeated(8),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     }
     if (kind == QLatin1String("error list")) {
         auto list = std::make_unique<WidgetErrorList>();

@@ -88,7 +88,7 @@ void TestHighDpiX::firstShowFitsTheScreen_data()
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<int>("widest");
     QTest::addColumn<bool>("maximize");
-    for (const char* kind : {"writing window", "tips window", "settings", "error list", "file dialog"}) {
+    for (const char* kind : {"writing window", "tips window", "settings", "error list", "file dialog", "message box"}) {
         QTest::newRow(kind) << kind << QSize() << 0 << false;
         // Asked for more than the screen before the first showing, as a size kept from a larger
         // screen would: the frame the window manager adds comes on top of the fitted size.
