@@ -230,7 +230,8 @@ void TestFloatButton::leavesWithItsProgram()
         QVERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), desktop.editorWindow}));
     QVERIFY(desktop.editor.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), 1500);
-    QVERIFY(!getEditorManager()->getActiveEditorParam());
+    // The button's look at the editor can find the window gone before the manager lets go of it.
+    QTRY_VERIFY_WITH_TIMEOUT(!getEditorManager()->getActiveEditorParam(), 1500);
     QVERIFY(!getEditorManager()->getActiveHelper());
     // The hot key's writing window opens empty, as with no editor.
     getActions()->actionShowWriter->trigger();

@@ -18,3 +18,12 @@ bool waitFor(Done done, int ms)
     }
     return true;
 }
+
+// Runs events until done() holds on the given number of looks in a row, or ms have passed: a state
+// the program settled in, not one it passes through.
+template <typename Done>
+bool waitHeld(Done done, int looks, int ms)
+{
+    int inRow = 0;
+    return waitFor([&] { return (inRow = done() ? inRow + 1 : 0) >= looks; }, ms);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -11,6 +13,7 @@
 #include "dialogsetting.h"
 #include "dialogtip.h"
 #include "dialogwriter.h"
+#include "screenfit.h"
 #include "widgeterrorlist.h"
 
 // What a program nobody here wrote answers: the window manager's view of the desktop.
@@ -44,10 +47,17 @@ inline bool managed(QWidget* window)
     return window->isVisible() && stacking().contains(window->winId());
 }
 
-// Qt knows the frame the window manager put around the window.
+// The window with the frame the window manager put around it, as the X server has the frame: Qt can
+// miss a frame that comes after its last look at the window and keep none.
+inline QRect frameOf(QWidget* window)
+{
+    return window->geometry().marginsAdded(ScreenFit::frameMargins(window));
+}
+
+// The window manager has put its frame around the window.
 inline bool framed(QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = frameOf(window);
     return window->isVisible() && frame != window->geometry() && frame.contains(window->geometry());
 }
 
@@ -74,6 +84,19 @@ inline std::unique_ptr<QWidget> makeWindow(const QString& kind)
         return std::make_unique<DialogWriter>();
     if (kind == QLatin1String("settings"))
         return std::make_unique<DialogSetting>();
+    if (kind == QLatin1String("file dialog")) {
+        // As the writing window asks for a file to save to.
+        auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Save as"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+        return dialog;
+    }
+    if (kind == QLatin1String("message box")) {
+        // A long question, as the writing window's prompts can be.
+        return std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Korrelo"),
+                                             QStringLiteral("The text was changed. Save it before closing? ").repeated(8),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    }
     if (kind == QLatin1String("error list")) {
         auto list = std::make_unique<WidgetErrorList>();
         list->showAsDialog();

@@ -5,6 +5,7 @@
 
 #include "clientfixture.h"
 #include "desktopfixture.h"
+#include "initui.h"
 #include "screenfit.h"
 #include "texteditex.h"
 #include "waitfor.h"
@@ -15,13 +16,7 @@ namespace {
 // fit on its way shows as a look where they differ.
 bool waitSettled(QWidget* window)
 {
-    int inRow = 0;
-    return waitFor(
-        [&] {
-            inRow = ScreenFit::settled(window) ? inRow + 1 : 0;
-            return inRow >= 10;
-        },
-        30000);
+    return waitHeld([window] { return ScreenFit::settled(window); }, 10, 30000);
 }
 
 // Where the X server shows a point of a widget, in device pixels: where a user sees it.
@@ -35,6 +30,22 @@ QPoint onScreen(QWidget* widget, QPoint local)
 QString text(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A control the window cannot show whole, with nothing to scroll it into sight.
+QString outOfReach(QWidget* window)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window))
+            continue;
+        const QRect at(button->mapTo(window, QPoint()), button->size());
+        bool scrolled = false;
+        for (QWidget* up = button->parentWidget(); up && up != window; up = up->parentWidget())
+            scrolled = scrolled || qobject_cast<QAbstractScrollArea*>(up);
+        if (!window->rect().contains(at) && !scrolled)
+            return button->objectName() + QLatin1Char(' ') + button->text() + QLatin1Char(' ') + text(at);
+    }
+    return QString();
 }
 } // namespace
 
@@ -60,6 +71,8 @@ void TestHighDpiX::initTestCase()
 {
     QVERIFY(QGuiApplication::platformName() == QLatin1String("xcb"));
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    // The program's look and fonts, and Qt's own dialogs watched as the program has them.
+    initUI();
     QVERIFY(windowManager.start());
     QVERIFY(startClient());
 }
@@ -74,15 +87,17 @@ void TestHighDpiX::firstShowFitsTheScreen_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<int>("widest");
-    for (const char* kind : {"writing window", "tips window", "settings", "error list"}) {
-        QTest::newRow(kind) << kind << QSize() << 0;
+    QTest::addColumn<bool>("maximize");
+    for (const char* kind : {"writing window", "tips window", "settings", "error list", "file dialog", "message box"}) {
+        QTest::newRow(kind) << kind << QSize() << 0 << false;
         // Asked for more than the screen before the first showing, as a size kept from a larger
         // screen would: the frame the window manager adds comes on top of the fitted size.
-        QTest::newRow(qPrintable(QStringLiteral("%1 asked too large").arg(kind))) << kind << QSize(2000, 2000) << 0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 asked too large").arg(kind))) << kind << QSize(2000, 2000) << 0 << false;
     }
-    // Wider than the screen even at its smallest, as the writing window is on a 1280 pixel screen:
-    // it can only be moved, and its title bar must stay on the screen.
-    QTest::newRow("writing window wider than the screen") << "writing window" << QSize(2000, 2000) << 100;
+    // Wider than the screen even at its smallest: its content scrolls inside a window that fits.
+    QTest::newRow("writing window wider than the screen") << "writing window" << QSize(2000, 2000) << 100 << false;
+    QTest::newRow("writing window maximized") << "writing window" << QSize() << 0 << true;
+    QTest::newRow("tips window maximized") << "tips window" << QSize() << 0 << true;
 }
 
 void TestHighDpiX::firstShowFitsTheScreen()
@@ -90,6 +105,7 @@ void TestHighDpiX::firstShowFitsTheScreen()
     QFETCH(QString, kind);
     QFETCH(QSize, asked);
     QFETCH(int, widest);
+    QFETCH(bool, maximize);
     QSettings("Korrelo", "client").clear();
     std::unique_ptr<QWidget> window = makeWindow(kind);
     if (widest)
@@ -98,21 +114,27 @@ void TestHighDpiX::firstShowFitsTheScreen()
         window->resize(asked);
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(framed(window.get()), 20000);
-    // What fits is inside the area; what cannot has its frame's corner at the area's.
-    auto inside = [&] {
-        const QRect frame = window->frameGeometry();
-        if (!widest)
-            return available().contains(frame);
-        return frame.topLeft() == available().topLeft() && frame.height() <= available().height();
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(inside(), qPrintable(text(window->frameGeometry())), 20000);
+    if (maximize) {
+        QVERIFY(waitSettled(window.get()));
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"),
+                                                              QString::number(window->winId()), QStringLiteral("-b"),
+                                                              QStringLiteral("add,maximized_vert,maximized_horz")}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isMaximized(), 20000);
+    }
+    // A maximized frame fills the area to the device pixel, and Qt rounds its odd halves outward.
+    const QRect area = maximize ? available().adjusted(-1, -1, 1, 1) : available();
+    auto inside = [&] { return area.contains(frameOf(window.get())); };
+    QTRY_VERIFY2_WITH_TIMEOUT(inside(), qPrintable(text(frameOf(window.get()))), 20000);
     // Where Qt has it is where the X server has it: a fit carried out by the window manager was
     // waited for.
     QVERIFY2(waitSettled(window.get()), qPrintable(QStringLiteral("Qt %1, X server %2,%3")
                                                        .arg(text(window->geometry()))
                                                        .arg(placedAt(window.get()).x())
                                                        .arg(placedAt(window.get()).y())));
-    QVERIFY2(inside(), qPrintable(text(window->frameGeometry())));
+    QVERIFY2(inside(), qPrintable(text(frameOf(window.get()))));
+    const QString unreachable = outOfReach(window.get());
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable));
 }
 
 void TestHighDpiX::promptTakesTheMouse_data()

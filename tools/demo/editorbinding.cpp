@@ -56,6 +56,7 @@ EditorBinding::EditorBinding(QPlainTextEdit* editor, sim::WordDocId document, QO
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorBinding::syncRects);
     editor->installEventFilter(this);
     editor->window()->installEventFilter(this);
+    DialogFloat::setEditorHost(editor->window(), sim::wordFrame(doc));
     DWORD processId = 0;
     GetWindowThreadProcessId(sim::wordFrame(doc), &processId);
     hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_OBJECT_FOCUS, nullptr, &EditorBinding::winEventProc,
@@ -188,10 +189,14 @@ void EditorBinding::takeFocus()
 {
     if (!sim::wordDocumentOpen(doc))
         return;
-    if (GetForegroundWindow() != sim::wordFrame(doc))
+    if (GetForegroundWindow() != sim::wordFrame(doc)) {
+        ++ownForeground;
         sim::setForeground(sim::wordFrame(doc));
-    if (GetFocus() != sim::wordPane(doc))
+    }
+    if (GetFocus() != sim::wordPane(doc)) {
+        ++ownFocus;
         sim::setFocus(sim::wordPane(doc));
+    }
 }
 
 void EditorBinding::leaveFocus()
@@ -265,7 +270,16 @@ void EditorBinding::activateFrom(HWND hwnd, bool focus)
 void EditorBinding::winEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD)
 {
     for (EditorBinding* binding : bindings()) {
-        if (binding->hook == hook)
-            binding->activateFrom(hwnd, event == EVENT_OBJECT_FOCUS);
+        if (binding->hook != hook)
+            continue;
+        // The echo of the editor's own activation, queued: by now a window the user asked for (the
+        // writing window) may have taken over, and must not be covered.
+        int& own = event == EVENT_OBJECT_FOCUS ? binding->ownFocus : binding->ownForeground;
+        const HWND ownWindow = event == EVENT_OBJECT_FOCUS ? sim::wordPane(binding->doc) : sim::wordFrame(binding->doc);
+        if ((event == EVENT_OBJECT_FOCUS || event == EVENT_SYSTEM_FOREGROUND) && hwnd == ownWindow && own > 0) {
+            --own;
+            continue;
+        }
+        binding->activateFrom(hwnd, event == EVENT_OBJECT_FOCUS);
     }
 }

@@ -45,4 +45,7 @@ private:
     HWINEVENTHOOK hook = nullptr;
     // Stands for whatever window took the focus from the word processor's.
     HWND elsewhere = nullptr;
+    // Foreground and focus changes the binding itself asked of the desktop, whose events are yet to come.
+    int ownForeground = 0;
+    int ownFocus = 0;
 };

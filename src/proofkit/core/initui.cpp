@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "apppath.h"
+#include "screenfit.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void initUI()
         font.setFamily(QStringLiteral("Microsoft Sans Serif"));
         QApplication::setFont(font);
         qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 0.2em 1em 0.2em 1em; }"));
+        // Qt's own dialogs, file dialogs among them, fit the screen as ours do.
+        ScreenFit::watchDialogs();
     }
 
     installTranslator(QStringLiteral(":/translations/proofkit_zh_CN.qm"));

@@ -1,8 +1,13 @@
 #include "screenfit.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -10,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -30,13 +36,37 @@ constexpr int behindPolls = 6;
 // that has only its right and bottom parts: that one is no frame yet.
 QMargins knownMargins(const QWidget* window)
 {
-    const QWindow* handle = window->windowHandle();
-    if (!handle)
-        return QMargins();
-    const QMargins margins = handle->frameMargins();
+    const QMargins margins = ScreenFit::frameMargins(window);
     if (margins.top() <= 0 && margins.left() <= 0)
         return QMargins();
     return margins;
+}
+
+// The frame's extents the window manager published on the window, in device pixels; none when it has not.
+std::optional<QMargins> publishedFrame(const QWidget* window)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    static const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    if (!atom)
+        return std::nullopt;
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE)
+        return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->internalWinId()), extents,
+                         XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> result;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        result = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    std::free(reply);
+    return result;
 }
 
 // Where the X server has the window, in the window's own scaled coordinates; none off X11.
@@ -62,6 +92,74 @@ std::optional<QRectF> serverGeometry(QWidget* window)
     std::free(corner);
     std::free(size);
     return result;
+}
+
+// Sees every dialog's first showing, Qt's own ones included.
+class DialogWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget))
+                ScreenFit::watch(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Moves every item of a box layout into another, stretches kept.
+void moveItems(QBoxLayout* from, QBoxLayout* to)
+{
+    for (int index = 0; from->count() > 0; ++index) {
+        const int stretch = from->stretch(0);
+        QLayoutItem* item = from->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            to->addWidget(widget, stretch, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            to->addLayout(layout, stretch);
+        } else {
+            to->addItem(item);
+            to->setStretch(index, stretch);
+        }
+    }
+}
+
+// Moves every item of a grid layout into another, cells, stretches and spacings kept.
+void moveItems(QGridLayout* from, QGridLayout* to)
+{
+    to->setHorizontalSpacing(from->horizontalSpacing());
+    to->setVerticalSpacing(from->verticalSpacing());
+    for (int row = 0; row < from->rowCount(); ++row) {
+        to->setRowStretch(row, from->rowStretch(row));
+        to->setRowMinimumHeight(row, from->rowMinimumHeight(row));
+        from->setRowStretch(row, 0);
+        from->setRowMinimumHeight(row, 0);
+    }
+    for (int column = 0; column < from->columnCount(); ++column) {
+        to->setColumnStretch(column, from->columnStretch(column));
+        to->setColumnMinimumWidth(column, from->columnMinimumWidth(column));
+        from->setColumnStretch(column, 0);
+        from->setColumnMinimumWidth(column, 0);
+    }
+    while (from->count() > 0) {
+        int row = 0, column = 0, rows = 1, columns = 1;
+        from->getItemPosition(0, &row, &column, &rows, &columns);
+        QLayoutItem* item = from->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            to->addWidget(widget, row, column, rows, columns, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            to->addLayout(layout, row, column, rows, columns, item->alignment());
+        } else {
+            to->addItem(item, row, column, rows, columns, item->alignment());
+        }
+    }
 }
 
 bool serverAgrees(QWidget* window, const std::optional<QRectF>& server)
@@ -99,6 +197,71 @@ void ScreenFit::watch(QWidget* window)
     new ScreenFit(window);
 }
 
+void ScreenFit::watchDialogs()
+{
+    static DialogWatcher* watcher = nullptr;
+    if (!watcher && qApp) {
+        watcher = new DialogWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+bool ScreenFit::scrollContent(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    constexpr char pageName[] = "screenFitPage";
+    if (!layout || window->findChild<QWidget*>(QLatin1String(pageName))
+        || (layout->sizeConstraint() != QLayout::SetDefaultConstraint
+            && layout->sizeConstraint() != QLayout::SetMinimumSize))
+        return false;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    if (!box && !grid)
+        return false;
+    // What the layout needs stays the page's, what was asked of the window beyond that too.
+    const QSize needed = window->minimumSize().expandedTo(layout->totalMinimumSize());
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(pageName));
+    if (box) {
+        auto* inner = new QBoxLayout(box->direction(), page);
+        inner->setSpacing(box->spacing());
+        moveItems(box, inner);
+    } else {
+        auto* inner = new QGridLayout(page);
+        moveItems(grid, inner);
+    }
+    page->layout()->setContentsMargins(layout->contentsMargins());
+    page->setMinimumSize(needed);
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("screenFitArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    // A layout shows a new child of a shown window only once events run; the content is there at once.
+    area->show();
+    window->setMinimumSize(0, 0);
+    layout->activate();
+    return true;
+}
+
+QMargins ScreenFit::frameMargins(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return QMargins();
+    if (!QX11Info::isPlatformX11() || !window->internalWinId())
+        return handle->frameMargins();
+    const std::optional<QMargins> frame = publishedFrame(window);
+    if (!frame)
+        return handle->frameMargins();
+    // Rounded outward, so that a frame known in logical points covers the one on the screen.
+    const qreal ratio = window->devicePixelRatioF();
+    auto scaled = [ratio](int device) { return int(std::ceil(device / ratio)); };
+    return QMargins(scaled(frame->left()), scaled(frame->top()), scaled(frame->right()), scaled(frame->bottom()));
+}
+
 bool ScreenFit::settled(QWidget* window)
 {
     return window->isVisible() && !knownMargins(window).isNull() && serverAgrees(window, serverGeometry(window));
@@ -114,6 +277,9 @@ bool ScreenFit::fit(QWidget* window)
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize room = area.size() - extra;
     bool asked = false;
+    const QSize smallest = window->minimumSize();
+    if ((smallest.width() > room.width() || smallest.height() > room.height()) && scrollContent(window))
+        asked = true;
     if (window->width() > room.width() || window->height() > room.height()) {
         const QSize before = window->size();
         window->resize(before.boundedTo(room));

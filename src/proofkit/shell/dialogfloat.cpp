@@ -28,6 +28,9 @@ constexpr LONG roleSystemDialog = 0x12;
 constexpr int cornerGap = 10;
 // Long enough for the focus to settle once a menu or box of ours has closed.
 constexpr int followDelayMs = 50;
+// Quick enough to keep up with a scrolled page, rare enough to cost the bus nothing that counts.
+constexpr int pollMs = 150;
+constexpr char editorHostProperty[] = "followedEditorRoot";
 
 QRect toQRect(const RECT& rect)
 {
@@ -103,6 +106,9 @@ DialogFloat::DialogFloat(QWidget* parent) : QFramelessWindow(parent), ui(new Ui:
     followTimer->setSingleShot(true);
     followTimer->setInterval(followDelayMs);
     connect(followTimer, &QTimer::timeout, this, [this] { follow(false); });
+    pollTimer = new QTimer(this);
+    pollTimer->setInterval(pollMs);
+    connect(pollTimer, &QTimer::timeout, this, [this] { follow(false, true); });
     // The trackers only hear of other programs' windows: a window of this program taking the focus,
     // and a pop-up of ours opening or closing (which need not move the focus), are seen here.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogFloat::ownWindowFocused);
@@ -154,7 +160,7 @@ void DialogFloat::show()
     follow(true);
 }
 
-void DialogFloat::follow(bool force)
+void DialogFloat::follow(bool force, bool polled)
 {
     EditorManager* manager = getEditorManager();
     QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
@@ -162,7 +168,7 @@ void DialogFloat::follow(bool force)
         setHookHWND(nullptr, false);
         return;
     }
-    setHookHWND(editor->hwnd, force);
+    place(editor->hwnd, force, polled);
 }
 
 void DialogFloat::ownWindowFocused(QWindow*)
@@ -186,9 +192,26 @@ bool DialogFloat::ownWindowInFront() const
         return false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->windowHandle() == focus)
-            return top->isVisible() && !servesEditor(top);
+            return top->isVisible() && !servesEditor(top) && !hostsFollowedEditor(top);
     }
     return false;
+}
+
+void DialogFloat::setEditorHost(QWidget* window, HWND editorRoot)
+{
+    if (window)
+        window->setProperty(editorHostProperty, QVariant::fromValue(reinterpret_cast<quintptr>(editorRoot)));
+}
+
+bool DialogFloat::hostsFollowedEditor(const QWidget* window) const
+{
+    const QVariant root = window->property(editorHostProperty);
+    EditorManager* manager = getEditorManager();
+    QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
+    if (!root.isValid() || !editor || !editor->hwnd)
+        return false;
+    const auto host = reinterpret_cast<HWND>(root.value<quintptr>());
+    return host == editor->hwnd || host == GetAncestor(editor->hwnd, GA_ROOT);
 }
 
 bool DialogFloat::eventFilter(QObject* watched, QEvent* event)
@@ -300,10 +323,19 @@ void DialogFloat::winEventProc(IUnknown* pAcc, HWINEVENTHOOK, DWORD event, HWND 
 
 void DialogFloat::setHookHWND(HWND window, bool force)
 {
+    place(window, force, false);
+}
+
+void DialogFloat::place(HWND window, bool force, bool polled)
+{
     if (!window) {
+        pollTimer->stop();
         hide();
         return;
     }
+    // Out of view or not, the editor is looked at again: it may scroll back.
+    if (!pollTimer->isActive())
+        pollTimer->start();
     QSharedPointer<FloatPosition> entry = positions.value(window);
     const int cx = GetSystemMetrics(SM_CXVSCROLL);
     const int cy = GetSystemMetrics(SM_CYHSCROLL);
@@ -339,8 +371,10 @@ void DialogFloat::setHookHWND(HWND window, bool force)
     QPoint point(rect.x() + rect.width() - cx - width() - cornerGap,
                  rect.y() + rect.height() - cy - height() - cornerGap);
     clampInto(point, visible);
-    QWidget::show();
-    raise();
+    if (!polled || !isVisible()) {
+        QWidget::show();
+        raise();
+    }
 
     if (!entry) {
         positions.insert(window, QSharedPointer<FloatPosition>(new FloatPosition{point, rect}));

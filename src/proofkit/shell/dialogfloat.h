@@ -37,6 +37,10 @@ public:
     // Windows that work for the tracked editor, so that its focus may go to them: the button
     // itself, its menus, the error pop-up and the error list.
     bool servesEditor(QWidget* window) const;
+    // Marks a window of this program as the one an editor the trackers follow lives in (the
+    // demonstration's word processor), editorRoot being that editor's top-level window: while it has
+    // the focus, the editor has it, and the button stays.
+    static void setEditorHost(QWidget* window, HWND editorRoot);
 
 public slots:
     void checkDone(const CHECK_DATAS& checkDatas);
@@ -63,9 +67,14 @@ protected:
 private:
     // Shows the button beside the active editor when that editor is followed and enabled, holds the
     // focus (or one of the windows serving it does) and has room for it on screen; hides it otherwise.
-    void follow(bool force);
+    // polled: a look of the poll, which moves or shows the button only when it must.
+    void follow(bool force, bool polled = false);
     // One of this program's windows that does not work for the editor has the focus or is a pop-up.
     bool ownWindowInFront() const;
+    // Whether the window is where the followed editor lives.
+    bool hostsFollowedEditor(const QWidget* window) const;
+    // Places the button as setHookHWND does; see follow for polled.
+    void place(HWND window, bool force, bool polled);
     void createActions();
     void endCheck();
     // Keeps the button's rectangle at point inside area (right and bottom edges exclusive).
@@ -83,6 +92,9 @@ private:
     MenuEx* logoMenu = nullptr;
     // Brings the button back once our own windows have settled after a menu or box closed.
     QTimer* followTimer = nullptr;
+    // Looks at the followed editor's extents while the button is out for it: a scrolled page or a
+    // caret scrolled away raises no event the trackers hear.
+    QTimer* pollTimer = nullptr;
 };
 
 // The process-wide button, made hidden on first use (GUI thread) and never deleted.
