@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -16,6 +17,7 @@
 #include "../sim/state.h"
 #include "../winevent.h"
 #include "atspiquery.h"
+#include "briefquestion.h"
 #include "busprobe.h"
 #include "busref.h"
 #include "documenttext.h"
@@ -28,8 +30,12 @@ constexpr uintptr_t lastHandle = 0x40000000;
 constexpr int callTimeoutMs = 2000;
 constexpr int startupTimeoutMs = 5000;
 constexpr guint framePollMs = 200;
-// Longer than a few bus calls in a row, including one to a program that has only just started.
-constexpr auto handOverWait = std::chrono::seconds(10);
+// Long enough for a busy program, short enough that a stalled one holds the bus thread a moment only.
+constexpr int briefQuestionMs = 300;
+// A window's focus comes back in a few steps (the caret's object, then the window's pane).
+constexpr size_t focusHistoryLength = 4;
+// In the background nobody waits, so a program slowed down by a loaded machine has longer.
+constexpr int laterQuestionMs = 2000;
 
 // Both set once, before anyone can hand work over.
 GMainContext* busContext = nullptr;
@@ -127,7 +133,7 @@ bool AtspiDesktop::onBusThread()
     return std::this_thread::get_id() == busThread;
 }
 
-bool AtspiDesktop::handOver(std::function<void()> job)
+bool AtspiDesktop::handOver(std::function<void()> job, std::chrono::milliseconds wait)
 {
     struct Pending
     {
@@ -145,7 +151,7 @@ bool AtspiDesktop::handOver(std::function<void()> job)
         pending->ended.notify_all();
     });
     std::unique_lock<std::mutex> held(pending->mutex);
-    return pending->ended.wait_for(held, handOverWait, [&] { return pending->done; });
+    return pending->ended.wait_for(held, wait, [&] { return pending->done; });
 }
 
 bool AtspiDesktop::start()
@@ -239,6 +245,9 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 {
     if (!event->source || !event->type || isOwn(event->source))
         return;
+    // A program that sends events runs again.
+    if (const AtspiApplication* program = event->source->parent.app; program && program->bus_name)
+        stalled.erase(program->bus_name);
     const char* type = event->type;
     if (g_str_equal(type, "object:state-changed:defunct")) {
         auto it = handles.find(event->source);
@@ -251,7 +260,16 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
             return;
         // A paragraph of a paragraph document stands for its document, so moving the caret to
         // another paragraph stays in the one editor.
-        focused = handleFor(focusTarget(event->source).get());
+        const BusRef target = focusTarget(event->source);
+        focused = handleFor(target.get());
+        if (target) {
+            focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(),
+                                              [&](const BusRef& seen) { return seen.get() == target.get(); }),
+                               focusHistory.end());
+            focusHistory.insert(focusHistory.begin(), target);
+            if (focusHistory.size() > focusHistoryLength)
+                focusHistory.pop_back();
+        }
         // Raised before the frame is looked up: a program busy with its own focus change answers late.
         raise(EVENT_OBJECT_FOCUS, focused, OBJID_CLIENT);
         polledFrame = root(focused);
@@ -276,10 +294,16 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 
 void AtspiDesktop::pollFrame()
 {
-    const std::optional<RECT> now = extents(accessibleOf(polledFrame));
-    if (!now || sameRect(*now, polledRect))
+    AtspiAccessible* frame = accessibleOf(polledFrame);
+    if (!frame || !answers(frame))
         return;
-    polledRect = *now;
+    RECT now;
+    const Reply reply = askExtents(frame, briefQuestionMs, &now);
+    if (reply == Reply::NoAnswer && frame->parent.app && frame->parent.app->bus_name)
+        stalled.emplace(frame->parent.app->bus_name, false);
+    if (reply != Reply::Answered || sameRect(now, polledRect))
+        return;
+    polledRect = now;
     raise(EVENT_OBJECT_LOCATIONCHANGE, polledFrame, OBJID_WINDOW);
 }
 
@@ -306,6 +330,12 @@ void AtspiDesktop::drop(HWND hwnd)
         activeFrame = nullptr;
     if (polledFrame == hwnd)
         polledFrame = nullptr;
+}
+
+AtspiAccessible* AtspiDesktop::answering(HWND hwnd)
+{
+    AtspiAccessible* accessible = accessibleOf(hwnd);
+    return answers(accessible) ? accessible : nullptr;
 }
 
 AtspiAccessible* AtspiDesktop::accessibleOf(HWND hwnd)
@@ -360,23 +390,59 @@ bool AtspiDesktop::isOwn(AtspiAccessible* accessible)
     return processOf(accessible) == GetCurrentProcessId();
 }
 
+bool AtspiDesktop::answers(AtspiAccessible* accessible) const
+{
+    const AtspiApplication* program = accessible ? accessible->parent.app : nullptr;
+    return !program || !program->bus_name || stalled.count(program->bus_name) == 0;
+}
+
 bool AtspiDesktop::alive(HWND hwnd)
 {
     const BusRef accessible(accessibleOf(hwnd));
     if (!accessible)
         return false;
-    AtspiStateSet* states = atspi_accessible_get_state_set(accessible.get());
-    const bool gone = !states || atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
-    if (states)
-        g_object_unref(states);
-    if (gone)
+    if (programLeft(accessible.get())) {
         drop(hwnd);
-    return !gone;
+        return false;
+    }
+    const AtspiApplication* app = accessible.get()->parent.app;
+    const std::string program = app && app->bus_name ? app->bus_name : "";
+    if (!answers(accessible.get())) {
+        askAgain(hwnd, program);
+        return true;
+    }
+    bool defunct = false;
+    const Reply reply = askState(accessible.get(), briefQuestionMs, &defunct);
+    if (reply == Reply::Gone || (reply == Reply::Answered && defunct)) {
+        drop(hwnd);
+        return false;
+    }
+    if (reply == Reply::NoAnswer && !program.empty())
+        stalled.emplace(program, false);
+    return true;
+}
+
+void AtspiDesktop::askAgain(HWND hwnd, const std::string& program)
+{
+    auto it = stalled.find(program);
+    if (it == stalled.end() || it->second)
+        return;
+    it->second = true;
+    askStateLater(accessibleOf(hwnd), laterQuestionMs, [this, hwnd, program](Reply reply, bool defunct) {
+        if (reply == Reply::NoAnswer) {
+            if (auto again = stalled.find(program); again != stalled.end())
+                again->second = false;
+            return;
+        }
+        stalled.erase(program);
+        if (reply == Reply::Gone || defunct)
+            drop(hwnd);
+    });
 }
 
 bool AtspiDesktop::isWindow(HWND hwnd)
 {
-    return call([this, hwnd] { return alive(hwnd); }, false);
+    return call([this, hwnd] { return alive(hwnd); }, true, briefWait);
 }
 
 std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
@@ -390,14 +456,29 @@ std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
                 answers.push_back(alive(hwnd));
             return answers;
         },
-        std::vector<bool>(hwnds.size(), true));
+        std::vector<bool>(hwnds.size(), true), briefWait);
+}
+
+bool AtspiDesktop::isHung(HWND hwnd)
+{
+    // Long enough for one brief question: a command asks before it reads, and no answer is no verdict.
+    return call(
+        [this, hwnd] {
+            AtspiAccessible* accessible = accessibleOf(hwnd);
+            if (!accessible || !accessible->parent.app || !accessible->parent.app->bus_name)
+                return false;
+            const std::string program = accessible->parent.app->bus_name;
+            // Dropped when gone: a program that left is no hung one.
+            return alive(hwnd) && stalled.count(program) > 0;
+        },
+        false, std::chrono::milliseconds(briefQuestionMs) + briefWait);
 }
 
 HWND AtspiDesktop::parent(HWND hwnd)
 {
     return call(
         [this, hwnd]() -> HWND {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             if (!accessible)
                 return nullptr;
             const BusRef up = BusRef::adopt(atspi_accessible_get_parent(accessible.get(), nullptr));
@@ -416,7 +497,7 @@ HWND AtspiDesktop::root(HWND hwnd)
 {
     return call(
         [this, hwnd]() -> HWND {
-            BusRef current(accessibleOf(hwnd));
+            BusRef current(answering(hwnd));
             if (!current)
                 return nullptr;
             // Bounded, in case a broken program reports a parent cycle.
@@ -438,7 +519,7 @@ std::u16string AtspiDesktop::className(HWND hwnd)
 {
     return call(
         [this, hwnd] {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             if (!accessible)
                 return std::u16string();
             std::u16string toolkit = fromUtf8(atspi_accessible_get_toolkit_name(accessible.get(), nullptr));
@@ -451,7 +532,7 @@ std::u16string AtspiDesktop::title(HWND hwnd)
 {
     return call(
         [this, hwnd] {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             return accessible ? fromUtf8(atspi_accessible_get_name(accessible.get(), nullptr)) : std::u16string();
         },
         {});
@@ -461,7 +542,7 @@ bool AtspiDesktop::rect(HWND hwnd, RECT* rect)
 {
     if (!rect)
         return false;
-    const std::optional<RECT> found = call([this, hwnd] { return extents(accessibleOf(hwnd)); }, std::nullopt);
+    const std::optional<RECT> found = call([this, hwnd] { return extents(answering(hwnd)); }, std::nullopt);
     if (found)
         *rect = *found;
     return found.has_value();
