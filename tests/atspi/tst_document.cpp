@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "actions.h"
+#include "atspi/atspiautomation.h"
 #include "atspi/atspiquery.h"
 #include "atspi/busref.h"
 #include "busshell.h"
@@ -194,22 +195,29 @@ void TestDocument::pageIsTheEditor_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("typed");
+    // Objects a walk for the editor may look at, as few as a slow bus gets through; 0 for the usual.
+    QTest::addColumn<int>("walkLimit");
 
     // In order, on the one Writer: each case goes on from where the one before left the caret.
-    QTest::newRow("caret in the page after start") << QStringList() << QString();
-    QTest::newRow("focus left and came back") << QStringList{QStringLiteral("away")} << QString();
-    QTest::newRow("caret moved to the last paragraph") << QStringList{QStringLiteral("ctrl+End")} << QString();
+    QTest::newRow("caret in the page after start") << QStringList() << QString() << 0;
+    QTest::newRow("focus left and came back") << QStringList{QStringLiteral("away")} << QString() << 0;
+    // The window's pane takes the focus last, and the page lies hundreds of objects below it.
+    QTest::newRow("focus came back, walk cut short") << QStringList{QStringLiteral("away")} << QString() << 20;
+    QTest::newRow("caret moved to the last paragraph") << QStringList{QStringLiteral("ctrl+End")} << QString() << 0;
     // The table's own toolbar shows below the page, which gets smaller.
     QTest::newRow("caret in a table cell") << QStringList{QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down")}
-                                           << QString();
-    QTest::newRow("a click into the page") << QStringList{QStringLiteral("click")} << QString();
-    QTest::newRow("typed at the end") << QStringList{QStringLiteral("ctrl+End")} << QStringLiteral(" 2026");
+                                           << QString() << 0;
+    QTest::newRow("a click into the page") << QStringList{QStringLiteral("click")} << QString() << 0;
+    QTest::newRow("typed at the end") << QStringList{QStringLiteral("ctrl+End")} << QStringLiteral(" 2026") << 0;
 }
 
 void TestDocument::pageIsTheEditor()
 {
     QFETCH(QStringList, keys);
     QFETCH(QString, typed);
+    QFETCH(int, walkLimit);
+    atspi_detail::setWalkLimit(walkLimit);
+    const auto usualWalk = qScopeGuard([] { atspi_detail::setWalkLimit(0); });
     EditorManager* manager = getEditorManager();
     QStringList expected = pageLines;
     expected.last() += typed;
