@@ -46,11 +46,18 @@ private slots:
     void stoppedForAMomentKeepsItsEditor();
     void hungEditorAndAnother_data();
     void hungEditorAndAnother();
+    // Last: the first editor does not come back.
+    void stalledProgramThatEndsLosesItsEditor();
 
 private:
     // The followed editor belongs to the program.
     bool follows(const QProcess& program) const;
-    void signalFirst(int signal) const { ::kill(static_cast<pid_t>(desktop.editor.processId()), signal); }
+    // Never to pid 0, which is this test's own process group.
+    void signalFirst(int signal) const
+    {
+        if (desktop.editor.processId() > 0)
+            ::kill(static_cast<pid_t>(desktop.editor.processId()), signal);
+    }
 
     TrayDesktop desktop;
     QProcess second;
@@ -150,6 +157,23 @@ void TestStalled::hungEditorAndAnother()
     QTRY_VERIFY_WITH_TIMEOUT(shownWriter(), 5000);
     QCOMPARE(writerText(shownWriter()), secondText);
     QCOMPARE(messages.size(), 1);
+}
+
+// Ended while stopped, the program leaves the bus, which is certain: its editor and button go.
+void TestStalled::stalledProgramThatEndsLosesItsEditor()
+{
+    QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
+    const HWND followed = getEditorManager()->getActiveEditorParam()->hwnd;
+    QSignalSpy gone(getEditorManager(), &EditorManager::editorGone);
+    signalFirst(SIGSTOP);
+    QTRY_VERIFY_WITH_TIMEOUT(IsHungAppWindow(followed), 10000);
+    QCOMPARE(gone.count(), 0);
+    desktop.editor.kill();
+    QVERIFY(desktop.editor.waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
+    QVERIFY(!getEditorManager()->getActiveEditorParam());
+    QVERIFY(!IsWindow(followed));
+    QVERIFY(!IsHungAppWindow(followed));
 }
 
 int main(int argc, char** argv)
