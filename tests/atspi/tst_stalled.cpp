@@ -18,12 +18,6 @@ namespace {
 const QString firstText = QStringLiteral("他门在会议上讨论了计划。");
 const QString secondText = QStringLiteral("第二个编辑器里的错别子。");
 
-QString writerText(DialogWriter* writer)
-{
-    auto* edit = writer ? writer->findChild<TextEditEx*>(QStringLiteral("textEdit")) : nullptr;
-    return edit ? edit->toPlainText() : QString();
-}
-
 DWORD processOf(HWND hwnd)
 {
     DWORD pid = 0;

@@ -26,18 +26,20 @@ DBusConnection* connectionOf(AtspiAccessible* accessible)
     return accessible->parent.app->bus;
 }
 
-// An error reply's verdict: only the names that say the object or its program went away count as gone.
+// An error reply's verdict: only the names that say the object or its program went away count as
+// gone. Every program has the states of its objects, so a program without the method lacks the object.
 Reply verdict(const char* errorName, AtspiAccessible* accessible)
 {
-    for (const char* gone : {DBUS_ERROR_UNKNOWN_OBJECT, DBUS_ERROR_SERVICE_UNKNOWN, DBUS_ERROR_NAME_HAS_NO_OWNER,
-                             DBUS_ERROR_DISCONNECTED}) {
+    for (const char* gone : {DBUS_ERROR_UNKNOWN_OBJECT, DBUS_ERROR_UNKNOWN_METHOD, DBUS_ERROR_SERVICE_UNKNOWN,
+                             DBUS_ERROR_NAME_HAS_NO_OWNER, DBUS_ERROR_DISCONNECTED}) {
         if (std::strcmp(errorName, gone) == 0)
             return Reply::Gone;
     }
+    if (std::strcmp(errorName, DBUS_ERROR_NO_REPLY) != 0 && std::strcmp(errorName, DBUS_ERROR_TIMEOUT) != 0
+        && std::strcmp(errorName, DBUS_ERROR_TIMED_OUT) != 0)
+        return Reply::Refused;
     // A program that quits without answering gives no reply either; the daemon knows which it was.
-    if (std::strcmp(errorName, DBUS_ERROR_NO_REPLY) == 0 && programLeft(accessible))
-        return Reply::Gone;
-    return Reply::NoAnswer;
+    return programLeft(accessible) ? Reply::Gone : Reply::NoAnswer;
 }
 
 Reply stateOf(DBusMessage* reply, AtspiAccessible* accessible, bool* defunct)
@@ -49,7 +51,7 @@ Reply stateOf(DBusMessage* reply, AtspiAccessible* accessible, bool* defunct)
     DBusMessageIter iter;
     DBusMessageIter array;
     if (!dbus_message_iter_init(reply, &iter) || dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY)
-        return Reply::NoAnswer;
+        return Reply::Refused;
     dbus_message_iter_recurse(&iter, &array);
     // Two 32-bit words of state bits.
     dbus_uint32_t words[2] = {0, 0};
@@ -163,7 +165,7 @@ Reply askExtents(AtspiAccessible* accessible, int timeoutMs, RECT* rect)
     DBusMessage* reply = askNow(accessible, message, timeoutMs, &errorName);
     if (!reply)
         return errorName.empty() ? Reply::NoAnswer : verdict(errorName.c_str(), accessible);
-    Reply result = Reply::NoAnswer;
+    Reply result = Reply::Refused;
     DBusMessageIter iter;
     DBusMessageIter box;
     if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR) {

@@ -16,7 +16,8 @@ namespace atspi_detail {
 enum class Reply
 {
     Answered,
-    NoAnswer,   // not in time, or for a reason that says nothing about the object
+    Refused,    // answered with an error that says nothing about the object
+    NoAnswer,   // not in time
     Gone        // the object or its program is gone for certain
 };
 
