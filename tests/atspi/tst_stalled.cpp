@@ -109,7 +109,8 @@ void TestStalled::stoppedForAMomentKeepsItsEditor()
     QVERIFY2(buscommands::waitHeld([&] { return follows(desktop.editor) && getEditorManager()->getActiveEditorParam()->hwnd == followed; },
                                    30, 10000),
              "the stopped editor was dropped");
-    QVERIFY(IsHungAppWindow(followed));
+    QTRY_VERIFY_WITH_TIMEOUT(IsHungAppWindow(followed), 15000);
+    QVERIFY(follows(desktop.editor));
     signalFirst(SIGCONT);
     QTRY_VERIFY_WITH_TIMEOUT(!IsHungAppWindow(followed), 10000);
     QVERIFY(follows(desktop.editor));
@@ -160,12 +161,14 @@ void TestStalled::stalledProgramThatEndsLosesItsEditor()
     const HWND followed = getEditorManager()->getActiveEditorParam()->hwnd;
     QSignalSpy gone(getEditorManager(), &EditorManager::editorGone);
     signalFirst(SIGSTOP);
-    QTRY_VERIFY_WITH_TIMEOUT(IsHungAppWindow(followed), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(IsHungAppWindow(followed), 15000);
     QCOMPARE(gone.count(), 0);
     desktop.editor.kill();
     QVERIFY(desktop.editor.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
-    QVERIFY(!getEditorManager()->getActiveEditorParam());
+    // The window manager may have given the focus to the other editor meanwhile.
+    const QSharedPointer<EditorParam> now = getEditorManager()->getActiveEditorParam();
+    QVERIFY(!now || now->hwnd != followed);
     QVERIFY(!IsWindow(followed));
     QVERIFY(!IsHungAppWindow(followed));
 }

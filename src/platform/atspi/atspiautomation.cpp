@@ -80,8 +80,11 @@ public:
                 if (!reachable(object.get()))
                     return std::nullopt;
                 // The pattern exists only for objects found to be no password field.
-                if (!readText(object.get(), whole, true))
+                if (!readText(object.get(), whole, true)) {
+                    if (AtspiDesktop* desktop = AtspiDesktop::instance())
+                        desktop->readFailed(object.get());
                     return std::nullopt;
+                }
                 return whole;
             },
             std::nullopt);

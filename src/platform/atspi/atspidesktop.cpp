@@ -34,8 +34,10 @@ constexpr guint framePollMs = 200;
 constexpr int briefQuestionMs = 300;
 // A window's focus comes back in a few steps (the caret's object, then the window's pane).
 constexpr size_t focusHistoryLength = 4;
-// In the background nobody waits, so a program slowed down by a loaded machine has longer.
-constexpr int laterQuestionMs = 2000;
+// A program that gives no answer for this long is held to be stalled; asked in the background, so
+// nobody waits. Long enough that a program slowed down by a loaded machine is not.
+constexpr int stallMs = 5000;
+constexpr int confirmStallMs = 1000;
 
 // Both set once, before anyone can hand work over.
 GMainContext* busContext = nullptr;
@@ -246,8 +248,7 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
     if (!event->source || !event->type || isOwn(event->source))
         return;
     // A program that sends events runs again.
-    if (const AtspiApplication* program = event->source->parent.app; program && program->bus_name)
-        stalled.erase(program->bus_name);
+    stalled.erase(programOf(event->source));
     const char* type = event->type;
     if (g_str_equal(type, "object:state-changed:defunct")) {
         auto it = handles.find(event->source);
@@ -295,12 +296,12 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 void AtspiDesktop::pollFrame()
 {
     AtspiAccessible* frame = accessibleOf(polledFrame);
-    if (!frame || !answers(frame))
+    if (!frame || quiet(frame))
         return;
     RECT now;
     const Reply reply = askExtents(frame, briefQuestionMs, &now);
-    if (reply == Reply::NoAnswer && frame->parent.app && frame->parent.app->bus_name)
-        stalled.emplace(frame->parent.app->bus_name, false);
+    if (reply == Reply::NoAnswer)
+        suspect(polledFrame);
     if (reply != Reply::Answered || sameRect(now, polledRect))
         return;
     polledRect = now;
@@ -392,8 +393,7 @@ bool AtspiDesktop::isOwn(AtspiAccessible* accessible)
 
 bool AtspiDesktop::answers(AtspiAccessible* accessible) const
 {
-    const AtspiApplication* program = accessible ? accessible->parent.app : nullptr;
-    return !program || !program->bus_name || stalled.count(program->bus_name) == 0;
+    return stalled.count(programOf(accessible)) == 0;
 }
 
 bool AtspiDesktop::alive(HWND hwnd)
@@ -405,10 +405,8 @@ bool AtspiDesktop::alive(HWND hwnd)
         drop(hwnd);
         return false;
     }
-    const AtspiApplication* app = accessible.get()->parent.app;
-    const std::string program = app && app->bus_name ? app->bus_name : "";
-    if (!answers(accessible.get())) {
-        askAgain(hwnd, program);
+    if (quiet(accessible.get())) {
+        suspect(hwnd);
         return true;
     }
     bool defunct = false;
@@ -417,27 +415,50 @@ bool AtspiDesktop::alive(HWND hwnd)
         drop(hwnd);
         return false;
     }
-    if (reply == Reply::NoAnswer && !program.empty())
-        stalled.emplace(program, false);
+    if (reply == Reply::NoAnswer)
+        suspect(hwnd);
     return true;
 }
 
-void AtspiDesktop::askAgain(HWND hwnd, const std::string& program)
+void AtspiDesktop::suspect(HWND hwnd)
 {
-    auto it = stalled.find(program);
-    if (it == stalled.end() || it->second)
+    AtspiAccessible* accessible = accessibleOf(hwnd);
+    const std::string program = programOf(accessible);
+    if (program.empty() || !probing.insert(program).second)
         return;
-    it->second = true;
-    askStateLater(accessibleOf(hwnd), laterQuestionMs, [this, hwnd, program](Reply reply, bool defunct) {
+    askStateLater(accessible, stallMs, [this, hwnd, program](Reply reply, bool defunct) {
+        probing.erase(program);
         if (reply == Reply::NoAnswer) {
-            if (auto again = stalled.find(program); again != stalled.end())
-                again->second = false;
+            stalled.insert(program);
             return;
         }
         stalled.erase(program);
         if (reply == Reply::Gone || defunct)
             drop(hwnd);
     });
+}
+
+void AtspiDesktop::readFailed(AtspiAccessible* accessible)
+{
+    const std::string program = programOf(accessible);
+    if (program.empty() || stalled.count(program) || programLeft(accessible))
+        return;
+    // The read itself waited out the bus's time-out; a second more without an answer settles it.
+    bool defunct = false;
+    if (askState(accessible, confirmStallMs, &defunct) == Reply::NoAnswer)
+        stalled.insert(program);
+}
+
+bool AtspiDesktop::quiet(AtspiAccessible* accessible) const
+{
+    const std::string program = programOf(accessible);
+    return stalled.count(program) > 0 || probing.count(program) > 0;
+}
+
+std::string AtspiDesktop::programOf(AtspiAccessible* accessible)
+{
+    const AtspiApplication* program = accessible ? accessible->parent.app : nullptr;
+    return program && program->bus_name ? program->bus_name : std::string();
 }
 
 bool AtspiDesktop::isWindow(HWND hwnd)
@@ -461,15 +482,21 @@ std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
 
 bool AtspiDesktop::isHung(HWND hwnd)
 {
-    // Long enough for one brief question: a command asks before it reads, and no answer is no verdict.
+    // Long enough for one brief question: a program held to be stalled is asked once more, so that a
+    // command does not refuse one that has just come back.
     return call(
         [this, hwnd] {
-            AtspiAccessible* accessible = accessibleOf(hwnd);
-            if (!accessible || !accessible->parent.app || !accessible->parent.app->bus_name)
+            const BusRef accessible(accessibleOf(hwnd));
+            if (!accessible || answers(accessible.get()))
                 return false;
-            const std::string program = accessible->parent.app->bus_name;
-            // Dropped when gone: a program that left is no hung one.
-            return alive(hwnd) && stalled.count(program) > 0;
+            bool defunct = false;
+            const Reply reply = askState(accessible.get(), briefQuestionMs, &defunct);
+            if (reply == Reply::NoAnswer)
+                return true;
+            stalled.erase(programOf(accessible.get()));
+            if (reply == Reply::Gone || defunct)
+                drop(hwnd);
+            return false;
         },
         false, std::chrono::milliseconds(briefQuestionMs) + briefWait);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -51,11 +52,12 @@ typedef struct _GMainContext GMainContext;
 // the bus thread and then has the answer of a failed call.
 //
 // A program that stalls: the existence checks and the frame poll ask with a short time-out of their
-// own (briefquestion.h). A program that gives no answer in time is held to be stalled: its objects
-// stay (only the bus saying so for certain drops them), nothing more is asked of it, and the calls
-// about its objects fail at once, until it answers a question asked in the background or sends an
-// event. The existence check and the stall check are waited for a moment only, so no caller on the
-// GUI thread waits on a stalled program.
+// own (briefquestion.h); a program that does not answer in time is asked again in the background,
+// and meanwhile not asked by them. One that gives no answer for five seconds there (or for a second
+// after a read that failed) is held to be stalled: its objects stay (only the bus saying so for certain
+// drops them), and the calls about its objects fail at once, until it answers or sends an event.
+// The existence and stall checks are waited for a moment only, so no caller on the GUI thread
+// waits on them.
 //
 // Our own windows join the bus too when the desktop's accessibility is on, served by our GUI thread.
 // A call from the bus thread into them would wait out the bus timeout whenever the GUI thread is
@@ -132,10 +134,13 @@ public:
     // Which of the handles still stand for live objects, in one hand-over for all of them, waited
     // for a moment only; given up on, every one counts as there.
     std::vector<bool> areWindows(const std::vector<HWND>& hwnds);
-    // Whether the handle's program does not answer now. Asked of it (briefly) when not known yet.
+    // Whether the handle's program is held to be stalled and does not answer now either.
     bool isHung(HWND hwnd);
     // On the bus thread: whether the accessible's program is not held to be stalled.
     bool answers(AtspiAccessible* accessible) const;
+    // On the bus thread: a read of the accessible failed; its program is held to be stalled when it
+    // does not answer now either.
+    void readFailed(AtspiAccessible* accessible);
 
 private:
     AtspiDesktop() = default;
@@ -151,8 +156,12 @@ private:
     void drop(HWND hwnd);
     // On the bus thread, for a handle already given out.
     bool alive(HWND hwnd);
-    // On the bus thread: asks a stalled program in the background whether it answers again.
-    void askAgain(HWND hwnd, const std::string& program);
+    // On the bus thread: asks the handle's program in the background whether it answers, unless a
+    // question is on its way; no answer for the bus's time-out makes it stalled.
+    void suspect(HWND hwnd);
+    // On the bus thread: whether the program is stalled or a question to it is on its way.
+    bool quiet(AtspiAccessible* accessible) const;
+    static std::string programOf(AtspiAccessible* accessible);
     void raise(DWORD event, HWND hwnd, LONG objectId);
     static void eventCallback(AtspiEvent* event, void* data);
     static int pollCallback(void* data);
@@ -168,8 +177,9 @@ private:
     std::map<AtspiAccessible*, HWND> handles;
     // By the program's unique name on the bus, which is never given to another program.
     std::map<std::string, DWORD> processes;
-    // The stalled programs, by bus name; whether a question in the background is on its way.
-    std::map<std::string, bool> stalled;
+    // Programs by bus name: the stalled ones, and those asked in the background.
+    std::set<std::string> stalled;
+    std::set<std::string> probing;
     uintptr_t nextHandle = 0x20000000;
     HWND focused = nullptr;
     std::vector<BusRef> focusHistory;
