@@ -38,6 +38,8 @@ constexpr size_t focusHistoryLength = 4;
 // nobody waits. Long enough that a program slowed down by a loaded machine is not.
 constexpr int stallMs = 5000;
 constexpr int confirmStallMs = 1000;
+// What a command may wait beyond its question for the bus thread to take it up.
+constexpr auto handOverMargin = std::chrono::seconds(1);
 
 // Both set once, before anyone can hand work over.
 GMainContext* busContext = nullptr;
@@ -482,8 +484,8 @@ std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
 
 bool AtspiDesktop::isHung(HWND hwnd)
 {
-    // Long enough for one brief question: a program held to be stalled is asked once more, so that a
-    // command does not refuse one that has just come back.
+    // Long enough for one brief question on a loaded machine: a program held to be stalled is asked
+    // once more, so that a command does not refuse one that has just come back. Only a command waits.
     return call(
         [this, hwnd] {
             const BusRef accessible(accessibleOf(hwnd));
@@ -498,7 +500,7 @@ bool AtspiDesktop::isHung(HWND hwnd)
                 drop(hwnd);
             return false;
         },
-        false, std::chrono::milliseconds(briefQuestionMs) + briefWait);
+        false, std::chrono::milliseconds(briefQuestionMs) + handOverMargin);
 }
 
 HWND AtspiDesktop::parent(HWND hwnd)
