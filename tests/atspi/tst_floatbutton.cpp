@@ -230,7 +230,9 @@ void TestFloatButton::leavesWithItsProgram()
         QVERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), desktop.editorWindow}));
     QVERIFY(desktop.editor.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), 1500);
-    QVERIFY(!getEditorManager()->getActiveEditorParam());
+    // The button also hides once the window's place cannot be had; the editor goes with the next
+    // existence check the bus thread takes up, later on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!getEditorManager()->getActiveEditorParam(), 5000);
     QVERIFY(!getEditorManager()->getActiveHelper());
     // The hot key's writing window opens empty, as with no editor.
     getActions()->actionShowWriter->trigger();
