@@ -123,6 +123,10 @@
         <source>Can&apos;t Get Current Page Text</source>
         <translation>无法取到要校对的文字。</translation>
     </message>
+    <message>
+        <source>The program of the current editor is not responding, so its text cannot be read now. Try again once it responds.</source>
+        <translation>当前编辑器所在的程序没有响应，暂时无法读取其中的文字。请在它恢复响应后再试。</translation>
+    </message>
 </context>
 <context>
     <name>DialogFloat</name>

@@ -16,6 +16,12 @@ BOOL IsWindow(HWND hwnd)
     return window(hwnd) != nullptr;
 }
 
+BOOL IsHungAppWindow(HWND hwnd)
+{
+    AtspiDesktop* bus = AtspiDesktop::owner(hwnd);
+    return bus && bus->isHung(hwnd) ? TRUE : FALSE;
+}
+
 std::vector<bool> WindowsExist(const std::vector<HWND>& windows)
 {
     std::vector<bool> exist(windows.size(), false);

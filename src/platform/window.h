@@ -12,6 +12,8 @@ constexpr UINT GA_ROOTOWNER = 3;
 typedef BOOL (*WNDENUMPROC)(HWND hwnd, LPARAM param);
 
 BOOL IsWindow(HWND hwnd);
+// Whether the window's program does not answer now. Windows of the simulated desktop always answer.
+BOOL IsHungAppWindow(HWND hwnd);
 // IsWindow for each of the windows, in order. The bus desktop is asked once for all of its windows,
 // so a caller checking many waits for the bus thread once rather than once a window; when the bus
 // thread does not answer, its windows count as existing.

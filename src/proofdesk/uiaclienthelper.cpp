@@ -5,8 +5,12 @@
 
 #include "checkerclient.h"
 #include "editorname.h"
+#include "window.h"
 
 namespace {
+// A few windows: one the user comes back to is among the last ones used.
+constexpr int rememberedWindows = 8;
+
 IUIAutomationTextPatternPtr textPatternOf(const IUIAutomationElementPtr& element)
 {
     IUIAutomationTextPatternPtr pattern;
@@ -151,13 +155,51 @@ bool UIAClientHelper::focusChanged(QSharedPointer<EditorParam> param)
         return false;
     IUIAutomationTextPatternPtr pattern;
     IUIAutomationElementPtr element;
-    if (!findTextPattern(*param, getElement(*param), pattern, element) || !pattern || !element)
+    const IUIAutomationElementPtr focused = getElement(*param);
+    const HWND root = GetAncestor(param->hwnd, GA_ROOT);
+    if (!takenAgain(root, focused, pattern, element)
+        && (!findTextPattern(*param, focused, pattern, element) || !pattern || !element))
         return false;
+    remember(root, element);
     cachedTextPattern = pattern;
     cachedTextElement = element;
     curDocument = param;
     emit editorDetected(this, editorWindowTitle(param->hwnd), param);
     return true;
+}
+
+bool UIAClientHelper::takenAgain(HWND root, const IUIAutomationElementPtr& focused, IUIAutomationTextPatternPtr& pattern,
+                                 IUIAutomationElementPtr& textElement)
+{
+    // An editor that has the focus itself is taken as it is.
+    if (!root || !focused || textPatternOf(focused))
+        return false;
+    for (const auto& taken : std::as_const(takenInWindows)) {
+        if (taken.first != root)
+            continue;
+        BOOL hasFocus = FALSE;
+        if (FAILED(taken.second->get_CurrentHasKeyboardFocus(&hasFocus)) || !hasFocus)
+            return false;
+        pattern = textPatternOf(taken.second);
+        textElement = taken.second;
+        return pattern != nullptr;
+    }
+    return false;
+}
+
+void UIAClientHelper::remember(HWND root, const IUIAutomationElementPtr& textElement)
+{
+    if (!root)
+        return;
+    for (int i = 0; i < takenInWindows.size(); ++i) {
+        if (takenInWindows[i].first == root) {
+            takenInWindows.remove(i);
+            break;
+        }
+    }
+    takenInWindows.prepend(qMakePair(root, textElement));
+    if (takenInWindows.size() > rememberedWindows)
+        takenInWindows.removeLast();
 }
 
 void UIAClientHelper::reportError(QSharedPointer<EditorParam>)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPair>
+#include <QVector>
+
 #include "clienthelper.h"
 #include "uiautomation.h"
 
@@ -23,8 +26,15 @@ private:
     IUIAutomationElementPtr findNearestTextElement(const EditorParam& param, IUIAutomationElementPtr root);
     bool getTextPattern(QSharedPointer<EditorParam> param, IUIAutomationTextPatternPtr& pattern,
                         IUIAutomationElementPtr& textElement);
+    // The editor taken before in the window, when the focus came back to something else in it while
+    // that editor still has the keyboard focus.
+    bool takenAgain(HWND root, const IUIAutomationElementPtr& focused, IUIAutomationTextPatternPtr& pattern,
+                    IUIAutomationElementPtr& textElement);
+    void remember(HWND root, const IUIAutomationElementPtr& textElement);
 
     IUIAutomationPtr automation;
     IUIAutomationTextPatternPtr cachedTextPattern;
     IUIAutomationElementPtr cachedTextElement;
+    // The editors taken lately, newest first, by their top-level window.
+    QVector<QPair<HWND, IUIAutomationElementPtr>> takenInWindows;
 };

@@ -36,6 +36,23 @@ inline bool setAccessibility(bool on)
 
 using ::waitFor;
 
+// Runs events until done() holds on `looks` looks in a row, a tenth of a second apart, or ms have
+// passed. A condition that a change on its way still upsets (a page resized, a window activated
+// late) fails one of the looks.
+template <typename Done>
+bool waitHeld(Done done, int looks, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    int inRow = 0;
+    while (!deadline.hasExpired()) {
+        inRow = done() ? inRow + 1 : 0;
+        if (inRow >= looks)
+            return true;
+        waitFor([] { return false; }, 100);
+    }
+    return false;
+}
+
 // Whether a name on the session bus has an owner; asking does not start the name's service.
 inline bool nameOwned(const QString& name)
 {

@@ -10,6 +10,7 @@
 #include "busshell.h"
 #include "dialogwriter.h"
 #include "systemtrayicon.h"
+#include "texteditex.h"
 
 // The writing windows shown.
 inline QList<DialogWriter*> shownWriters()
@@ -27,6 +28,13 @@ inline DialogWriter* shownWriter()
 {
     const QList<DialogWriter*> shown = shownWriters();
     return shown.isEmpty() ? nullptr : shown.first();
+}
+
+// What the writing window's text field holds.
+inline QString writerText(DialogWriter* writer)
+{
+    auto* edit = writer ? writer->findChild<TextEditEx*>(QStringLiteral("textEdit")) : nullptr;
+    return edit ? edit->toPlainText() : QString();
 }
 
 inline void closeWriters()

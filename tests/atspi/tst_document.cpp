@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "actions.h"
+#include "atspi/atspiautomation.h"
 #include "atspi/atspiquery.h"
 #include "atspi/busref.h"
 #include "busshell.h"
 #include "dialogfloat.h"
 #include "dialogwriter.h"
 #include "texteditex.h"
+#include "window.h"
 
 using atspi_detail::AtspiDesktop;
 using atspi_detail::BusRef;
@@ -39,40 +41,44 @@ const QStringList pageLines{QStringLiteral("他门在会议上讨论了计划，
                             QStringLiteral("第二格有个再见面"), QStringLiteral("第三段 has some English and 一个错别子😀。"),
                             QStringLiteral("最后一段再次出现了的错字。")};
 
-QString classOf(HWND hwnd)
-{
-    WCHAR name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return QString::fromUtf16(name);
-}
-
 // Writer's page object as the bus shows it, looked up apart from the trackers: the first document
 // text in the program's windows; on the bus thread.
-std::optional<RECT> pageBelow(AtspiAccessible* node, int depth, qint64 pid)
+BusRef pageBelow(AtspiAccessible* node, int depth, qint64 pid)
 {
     // Other programs (asked through the bus alone: this one waits for the answer itself).
     if (depth == 1 && atspi_accessible_get_process_id(node, nullptr) != pid)
-        return std::nullopt;
+        return BusRef();
     const AtspiRole role = atspi_accessible_get_role(node, nullptr);
     if (role == ATSPI_ROLE_DOCUMENT_TEXT)
-        return atspi_detail::extents(node);
+        return BusRef(node);
     // Bars of hundreds of items, which hold no page.
     if (depth > 12 || role == ATSPI_ROLE_MENU_BAR || role == ATSPI_ROLE_TOOL_BAR || role == ATSPI_ROLE_STATUS_BAR)
-        return std::nullopt;
+        return BusRef();
     const gint count = atspi_accessible_get_child_count(node, nullptr);
     for (gint i = 0; i < count; ++i) {
         const BusRef child = BusRef::adopt(atspi_accessible_get_child_at_index(node, i, nullptr));
-        if (const std::optional<RECT> found = child ? pageBelow(child.get(), depth + 1, pid) : std::nullopt)
+        if (BusRef found = child ? pageBelow(child.get(), depth + 1, pid) : BusRef())
             return found;
     }
-    return std::nullopt;
+    return BusRef();
 }
 
-QRect pageOfProgram(qint64 pid)
+QRect toQRect(const std::optional<RECT>& found)
 {
-    const std::optional<RECT> found = AtspiDesktop::call(
-        [pid] { return pageBelow(BusRef::adopt(atspi_get_desktop(0)).get(), 0, pid); }, std::nullopt);
     return found ? QRect(found->left, found->top, found->right - found->left, found->bottom - found->top) : QRect();
+}
+
+// Where the page is, or with `paragraph` given, where that paragraph of it is.
+QRect pageOfProgram(qint64 pid, int paragraph = -1)
+{
+    return toQRect(AtspiDesktop::call(
+        [pid, paragraph]() -> std::optional<RECT> {
+            const BusRef page = pageBelow(BusRef::adopt(atspi_get_desktop(0)).get(), 0, pid);
+            if (!page || paragraph < 0)
+                return atspi_detail::extents(page.get());
+            return atspi_detail::extents(BusRef::adopt(atspi_accessible_get_child_at_index(page.get(), paragraph, nullptr)).get());
+        },
+        std::nullopt));
 }
 
 } // namespace
@@ -88,6 +94,9 @@ private slots:
 
 private:
     QString writingWindowText(const QString& hotKey);
+    // Writer's window has the X focus and is the active one for the bus, on several looks in a row: keys sent
+    // before then go to the window that had the focus.
+    bool waitWriterActive();
 
     BusShell shell;
     QProcess writer;
@@ -164,29 +173,51 @@ QString TestDocument::writingWindowText(const QString& hotKey)
     const QString text = edit ? edit->toPlainText() : QStringLiteral("(no text field)");
     writingWindow->close();
     run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+    if (!waitWriterActive())
+        return QStringLiteral("(Writer not active again)");
     return text;
+}
+
+bool TestDocument::waitWriterActive()
+{
+    return buscommands::waitHeld(
+        [this] {
+            QByteArray out;
+            DWORD pid = 0;
+            const bool x = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &out) && out.trimmed() == window.toUtf8();
+            const bool bus = GetWindowThreadProcessId(GetForegroundWindow(), &pid) && pid == static_cast<DWORD>(writerPid);
+            return x && bus;
+        },
+        5, 20000);
 }
 
 void TestDocument::pageIsTheEditor_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("typed");
+    // Objects a walk for the editor may look at, as few as a slow bus gets through; 0 for the usual.
+    QTest::addColumn<int>("walkLimit");
 
     // In order, on the one Writer: each case goes on from where the one before left the caret.
-    QTest::newRow("caret in the page after start") << QStringList() << QString();
-    QTest::newRow("focus left and came back") << QStringList{QStringLiteral("away")} << QString();
-    QTest::newRow("caret moved to the last paragraph") << QStringList{QStringLiteral("ctrl+End")} << QString();
+    QTest::newRow("caret in the page after start") << QStringList() << QString() << 0;
+    QTest::newRow("focus left and came back") << QStringList{QStringLiteral("away")} << QString() << 0;
+    // The window's pane takes the focus last, and the page lies hundreds of objects below it.
+    QTest::newRow("focus came back, walk cut short") << QStringList{QStringLiteral("away")} << QString() << 20;
+    QTest::newRow("caret moved to the last paragraph") << QStringList{QStringLiteral("ctrl+End")} << QString() << 0;
     // The table's own toolbar shows below the page, which gets smaller.
     QTest::newRow("caret in a table cell") << QStringList{QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down")}
-                                           << QString();
-    QTest::newRow("a click into the page") << QStringList{QStringLiteral("click")} << QString();
-    QTest::newRow("typed at the end") << QStringList{QStringLiteral("ctrl+End")} << QStringLiteral(" 2026");
+                                           << QString() << 0;
+    QTest::newRow("a click into the page") << QStringList{QStringLiteral("click")} << QString() << 0;
+    QTest::newRow("typed at the end") << QStringList{QStringLiteral("ctrl+End")} << QStringLiteral(" 2026") << 0;
 }
 
 void TestDocument::pageIsTheEditor()
 {
     QFETCH(QStringList, keys);
     QFETCH(QString, typed);
+    QFETCH(int, walkLimit);
+    atspi_detail::setWalkLimit(walkLimit);
+    const auto usualWalk = qScopeGuard([] { atspi_detail::setWalkLimit(0); });
     EditorManager* manager = getEditorManager();
     QStringList expected = pageLines;
     expected.last() += typed;
@@ -205,27 +236,24 @@ void TestDocument::pageIsTheEditor()
             QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("0")}));
             QTest::qWait(1000);
             QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window}));
-        } else if (key == QLatin1String("click")) {
+            continue;
+        }
+        QVERIFY2(waitWriterActive(), "Writer did not become active");
+        if (key == QLatin1String("click")) {
             // Into the first paragraph, away from where the caret was.
-            // The caret's last move was to a paragraph, which stands for the page.
-            const HWND page = manager->getActiveEditorParam()->hwnd;
-            QVERIFY(classOf(page).endsWith(QLatin1String(":document text")));
-            const std::optional<RECT> firstParagraph = AtspiDesktop::call(
-                [page] {
-                    AtspiAccessible* document = AtspiDesktop::instance()->accessibleOf(page);
-                    return atspi_detail::extents(BusRef::adopt(atspi_accessible_get_child_at_index(document, 0, nullptr)).get());
-                },
-                std::nullopt);
-            QVERIFY(firstParagraph);
-            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(firstParagraph->left + 20),
-                                                    QString::number((firstParagraph->top + firstParagraph->bottom) / 2),
+            const QRect firstParagraph = pageOfProgram(writerPid, 0);
+            QVERIFY(!firstParagraph.isEmpty());
+            QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(firstParagraph.left() + 20),
+                                                    QString::number(firstParagraph.center().y()),
                                                     QStringLiteral("click"), QStringLiteral("1")}));
         } else {
             QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("key"), key}));
         }
     }
-    if (!typed.isEmpty())
+    if (!typed.isEmpty()) {
+        QVERIFY2(waitWriterActive(), "Writer did not become active");
         QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), typed}));
+    }
     // Every move of the caret to another paragraph reports the focus again, and the page is taken again.
     QTRY_VERIFY_WITH_TIMEOUT(takenTexts.size() > takenBefore && onPage(), 15000);
     QSharedPointer<EditorParam> page = manager->getActiveEditorParam();
@@ -236,17 +264,22 @@ void TestDocument::pageIsTheEditor()
     DialogFloat* button = existingDialogFloat();
     QVERIFY(button);
     QTRY_VERIFY(button->isVisible());
+    // Held on several looks: Writer shows or hides its table toolbar a moment after the caret moved,
+    // and the page the button stood in before may still be where it was.
     QRect area;
-    const auto inCorner = [this, button, &area] {
+    QRect tracked;
+    const auto inCorner = [&] {
         area = pageOfProgram(writerPid);
+        tracked = shell.uia->getEditRect(page);
         const QRect at = button->geometry();
-        return area.contains(at) && area.right() - at.right() < 60 && area.bottom() - at.bottom() < 60;
+        return button->isVisible() && tracked == area && area.contains(at) && area.right() - at.right() < 60
+               && area.bottom() - at.bottom() < 60;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(inCorner(), qPrintable(QStringLiteral("button %1,%2 %3x%4 in page %5,%6 %7x%8")
-                                                         .arg(button->x()).arg(button->y()).arg(button->width()).arg(button->height())
-                                                         .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())),
-                              15000);
-    QTRY_COMPARE(shell.uia->getEditRect(page), pageOfProgram(writerPid));
+    QVERIFY2(buscommands::waitHeld(inCorner, 10, 20000),
+             qPrintable(QStringLiteral("button %1,%2 %3x%4 in page %5,%6 %7x%8, tracked %9,%10 %11x%12")
+                            .arg(button->x()).arg(button->y()).arg(button->width()).arg(button->height())
+                            .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())
+                            .arg(tracked.x()).arg(tracked.y()).arg(tracked.width()).arg(tracked.height())));
 
     // Both hot keys: this tracker cannot mark errors, so checking opens the writing window too.
     QCOMPARE(writingWindowText(QStringLiteral("ctrl+shift+w")), expected.join(QLatin1Char('\n')));

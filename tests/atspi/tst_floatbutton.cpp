@@ -230,8 +230,9 @@ void TestFloatButton::leavesWithItsProgram()
         QVERIFY(run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), desktop.editorWindow}));
     QVERIFY(desktop.editor.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!button->isVisible(), 1500);
-    // The button's look at the editor can find the window gone before the manager lets go of it.
-    QTRY_VERIFY_WITH_TIMEOUT(!getEditorManager()->getActiveEditorParam(), 1500);
+    // The button also hides once the window's place cannot be had; the editor goes with the next
+    // existence check the bus thread takes up, later on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!getEditorManager()->getActiveEditorParam(), 5000);
     QVERIFY(!getEditorManager()->getActiveHelper());
     // The hot key's writing window opens empty, as with no editor.
     getActions()->actionShowWriter->trigger();

@@ -39,12 +39,6 @@ QString xdotool(const QStringList& args)
     return run(QStringLiteral("xdotool"), args, &out) ? QString::fromUtf8(out.trimmed()) : QString();
 }
 
-QString writerText(DialogWriter* writer)
-{
-    auto* edit = writer ? writer->findChild<TextEditEx*>(QStringLiteral("textEdit")) : nullptr;
-    return edit ? edit->toPlainText() : QString();
-}
-
 DWORD foregroundProcess()
 {
     DWORD pid = 0;

@@ -337,11 +337,18 @@ void TestTrackers::otherEditorsAreReadAfresh()
     QCOMPARE(helper.getCurrentPageText(a, false), QStringLiteral("first text"));
     QCOMPARE(sim::callCount(sim::Call::FindAll), 2);
     // Without an accessible object there is no position to search near, so a root element lacking
-    // text of its own is refused.
+    // text of its own is refused by a tracker that took nothing in the window before.
     auto elementOnly = QSharedPointer<EditorParam>::create();
     elementOnly->hwnd = first.hwnd;
     elementOnly->setUiaElement(sim::elementPtr(first.root));
-    QVERIFY(!helper.focusChanged(elementOnly));
+    UIAClientHelper fresh;
+    QVERIFY(!fresh.focusChanged(elementOnly));
+    // The focus came back to the window whose editor still has the keyboard focus: taken again
+    // without a search.
+    const int searches = sim::callCount(sim::Call::FindAll);
+    QVERIFY(helper.focusChanged(elementOnly));
+    QCOMPARE(helper.getCurrentPageText(elementOnly, false), QStringLiteral("first text"));
+    QCOMPARE(sim::callCount(sim::Call::FindAll), searches);
 }
 
 QTEST_GUILESS_MAIN(TestTrackers)

@@ -117,19 +117,29 @@ void TestDesktopX::checkLeavesTheFocusInTheEditor()
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), typing.winId(), 20000);
 
     // The check waits on the service until the progress window is up and the window manager has it;
-    // the check runs its own event loop meanwhile.
+    // the check runs its own event loop meanwhile. The service lets go only of a request already
+    // waiting, and the window may be up before the request arrived, so the release is sent again
+    // until the check ends.
     QVERIFY(service.misbehave({{"target", "check"}, {"mode", "hang"}, {"count", "1"}}));
     QPointer<QWidget> progress;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        progress = topLevel<DialogProgress>(true);
-        if (progress && managed(progress)) {
-            watch.stop();
-            service.control(QStringLiteral("release"));
-        }
-    });
-    watch.start(20);
     QSignalSpy done(client, &CheckerClient::checkDone);
+    QTimer watch;
+    bool releasing = false;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!progress)
+            progress = topLevel<DialogProgress>(true);
+        if (done.count() > 0) {
+            watch.stop();
+            return;
+        }
+        // The control request runs an event loop of its own, in which this timer fires again.
+        if (releasing || !progress || !managed(progress))
+            return;
+        releasing = true;
+        service.control(QStringLiteral("release"));
+        releasing = false;
+    });
+    watch.start(100);
     QString text = QStringLiteral("他们在那里等待。本周他门都以经按装好了。");
     QVERIFY(client->checkText(text));
     QVERIFY(done.count() == 1 || done.wait(30000));

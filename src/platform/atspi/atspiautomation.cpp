@@ -2,6 +2,7 @@
 
 #include <atspi/atspi.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -17,6 +18,29 @@ namespace {
 constexpr int walkMaxDepth = 16;
 constexpr int walkMaxObjects = 1000;
 constexpr auto walkMaxTime = std::chrono::seconds(1);
+// Bounded, in case a broken program reports a parent cycle.
+constexpr int maxAncestors = 64;
+
+std::atomic<int> walkObjectLimit{walkMaxObjects};
+
+// Whether the accessible's program may be asked; on the bus thread.
+bool reachable(AtspiAccessible* accessible)
+{
+    AtspiDesktop* desktop = AtspiDesktop::instance();
+    return accessible && (!desktop || desktop->answers(accessible));
+}
+
+// Whether the node lies below the root; on the bus thread.
+bool below(AtspiAccessible* node, AtspiAccessible* root)
+{
+    BusRef up = BusRef::adopt(atspi_accessible_get_parent(node, nullptr));
+    for (int depth = 0; up && depth < maxAncestors; ++depth) {
+        if (up.get() == root)
+            return true;
+        up = BusRef::adopt(atspi_accessible_get_parent(up.get(), nullptr));
+    }
+    return false;
+}
 
 // What a condition asks, as a plain value the bus thread can keep.
 struct Match
@@ -53,9 +77,14 @@ public:
         std::optional<QString> read = AtspiDesktop::call(
             [object = object]() -> std::optional<QString> {
                 QString whole;
-                // The pattern exists only for objects found to be no password field.
-                if (!readText(object.get(), whole, true))
+                if (!reachable(object.get()))
                     return std::nullopt;
+                // The pattern exists only for objects found to be no password field.
+                if (!readText(object.get(), whole, true)) {
+                    if (AtspiDesktop* desktop = AtspiDesktop::instance())
+                        desktop->readFailed(object.get());
+                    return std::nullopt;
+                }
                 return whole;
             },
             std::nullopt);
@@ -119,7 +148,9 @@ private:
     std::vector<BusRef> found;
 };
 
-// Document order, within the depth, count and time limits; on the bus thread.
+// Along the focused path first: a match that holds the focus now and was reported focused lately,
+// found from the focus up, however deep it lies; else document order, within the depth, count and
+// time limits. On the bus thread.
 class SubtreeWalk
 {
 public:
@@ -127,6 +158,14 @@ public:
 
     std::vector<BusRef> run(AtspiAccessible* root)
     {
+        if (!reachable(root))
+            return {};
+        if (AtspiDesktop* desktop = AtspiDesktop::instance(); desktop && (scope & TreeScope_Descendants)) {
+            for (const BusRef& focus : desktop->recentFocus()) {
+                if (focus.get() != root && match.accepts(focus.get()) && holdsFocus(focus.get()) && below(focus.get(), root))
+                    return {focus};
+            }
+        }
         visit(root, 0);
         return std::move(found);
     }
@@ -134,7 +173,7 @@ public:
 private:
     bool exhausted() const
     {
-        return visited >= walkMaxObjects || std::chrono::steady_clock::now() - started > walkMaxTime;
+        return visited >= walkObjectLimit || std::chrono::steady_clock::now() - started > walkMaxTime;
     }
 
     void visit(AtspiAccessible* node, int depth)
@@ -208,8 +247,8 @@ public:
     {
         if (!rect)
             return E_INVALIDARG;
-        const std::optional<RECT> found =
-            AtspiDesktop::call([object = object] { return extents(object.get()); }, std::nullopt);
+        const std::optional<RECT> found = AtspiDesktop::call(
+            [object = object] { return reachable(object.get()) ? extents(object.get()) : std::nullopt; }, std::nullopt);
         if (!found)
             return E_FAIL;
         *rect = *found;
@@ -220,7 +259,9 @@ public:
     {
         if (!focused)
             return E_INVALIDARG;
-        *focused = AtspiDesktop::call([object = object] { return holdsFocus(object.get()); }, false) ? TRUE : FALSE;
+        *focused = AtspiDesktop::call([object = object] { return reachable(object.get()) && holdsFocus(object.get()); }, false)
+                       ? TRUE
+                       : FALSE;
         return S_OK;
     }
 
@@ -262,7 +303,8 @@ private:
 
     bool editable() const
     {
-        return AtspiDesktop::call([object = object] { return isEditableText(object.get()); }, false);
+        return AtspiDesktop::call([object = object] { return reachable(object.get()) && isEditableText(object.get()); },
+                                  false);
     }
 
     BusRef object;
@@ -315,6 +357,11 @@ public:
 };
 
 } // namespace
+
+void setWalkLimit(int objects)
+{
+    walkObjectLimit = objects > 0 ? objects : walkMaxObjects;
+}
 
 HRESULT createAutomation(REFIID iid, void** object)
 {

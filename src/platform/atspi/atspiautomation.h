@@ -10,5 +10,7 @@
 namespace atspi_detail {
 
 HRESULT createAutomation(REFIID iid, void** object);
+// For tests: caps the walk at that many objects, as a slow bus would; 0 for the usual limit.
+void setWalkLimit(int objects);
 
 } // namespace atspi_detail

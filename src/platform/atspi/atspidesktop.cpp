@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -16,6 +17,7 @@
 #include "../sim/state.h"
 #include "../winevent.h"
 #include "atspiquery.h"
+#include "briefquestion.h"
 #include "busprobe.h"
 #include "busref.h"
 #include "documenttext.h"
@@ -28,8 +30,16 @@ constexpr uintptr_t lastHandle = 0x40000000;
 constexpr int callTimeoutMs = 2000;
 constexpr int startupTimeoutMs = 5000;
 constexpr guint framePollMs = 200;
-// Longer than a few bus calls in a row, including one to a program that has only just started.
-constexpr auto handOverWait = std::chrono::seconds(10);
+// Long enough for a busy program, short enough that a stalled one holds the bus thread a moment only.
+constexpr int briefQuestionMs = 300;
+// A window's focus comes back in a few steps (the caret's object, then the window's pane).
+constexpr size_t focusHistoryLength = 4;
+// A program that gives no answer for this long is held to be stalled; asked in the background, so
+// nobody waits. Long enough that a program slowed down by a loaded machine is not.
+constexpr int stallMs = 5000;
+constexpr int confirmStallMs = 1000;
+// What a command may wait beyond its question for the bus thread to take it up.
+constexpr auto handOverMargin = std::chrono::seconds(1);
 
 // Both set once, before anyone can hand work over.
 GMainContext* busContext = nullptr;
@@ -127,7 +137,7 @@ bool AtspiDesktop::onBusThread()
     return std::this_thread::get_id() == busThread;
 }
 
-bool AtspiDesktop::handOver(std::function<void()> job)
+bool AtspiDesktop::handOver(std::function<void()> job, std::chrono::milliseconds wait)
 {
     struct Pending
     {
@@ -145,7 +155,7 @@ bool AtspiDesktop::handOver(std::function<void()> job)
         pending->ended.notify_all();
     });
     std::unique_lock<std::mutex> held(pending->mutex);
-    return pending->ended.wait_for(held, handOverWait, [&] { return pending->done; });
+    return pending->ended.wait_for(held, wait, [&] { return pending->done; });
 }
 
 bool AtspiDesktop::start()
@@ -239,6 +249,8 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 {
     if (!event->source || !event->type || isOwn(event->source))
         return;
+    // A program that sends events runs again.
+    stalled.erase(programOf(event->source));
     const char* type = event->type;
     if (g_str_equal(type, "object:state-changed:defunct")) {
         auto it = handles.find(event->source);
@@ -251,7 +263,16 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
             return;
         // A paragraph of a paragraph document stands for its document, so moving the caret to
         // another paragraph stays in the one editor.
-        focused = handleFor(focusTarget(event->source).get());
+        const BusRef target = focusTarget(event->source);
+        focused = handleFor(target.get());
+        if (target) {
+            focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(),
+                                              [&](const BusRef& seen) { return seen.get() == target.get(); }),
+                               focusHistory.end());
+            focusHistory.insert(focusHistory.begin(), target);
+            if (focusHistory.size() > focusHistoryLength)
+                focusHistory.pop_back();
+        }
         // Raised before the frame is looked up: a program busy with its own focus change answers late.
         raise(EVENT_OBJECT_FOCUS, focused, OBJID_CLIENT);
         polledFrame = root(focused);
@@ -276,10 +297,16 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 
 void AtspiDesktop::pollFrame()
 {
-    const std::optional<RECT> now = extents(accessibleOf(polledFrame));
-    if (!now || sameRect(*now, polledRect))
+    AtspiAccessible* frame = accessibleOf(polledFrame);
+    if (!frame || quiet(frame))
         return;
-    polledRect = *now;
+    RECT now;
+    const Reply reply = askExtents(frame, briefQuestionMs, &now);
+    if (reply == Reply::NoAnswer)
+        suspect(polledFrame);
+    if (reply != Reply::Answered || sameRect(now, polledRect))
+        return;
+    polledRect = now;
     raise(EVENT_OBJECT_LOCATIONCHANGE, polledFrame, OBJID_WINDOW);
 }
 
@@ -306,6 +333,12 @@ void AtspiDesktop::drop(HWND hwnd)
         activeFrame = nullptr;
     if (polledFrame == hwnd)
         polledFrame = nullptr;
+}
+
+AtspiAccessible* AtspiDesktop::answering(HWND hwnd)
+{
+    AtspiAccessible* accessible = accessibleOf(hwnd);
+    return answers(accessible) ? accessible : nullptr;
 }
 
 AtspiAccessible* AtspiDesktop::accessibleOf(HWND hwnd)
@@ -360,23 +393,79 @@ bool AtspiDesktop::isOwn(AtspiAccessible* accessible)
     return processOf(accessible) == GetCurrentProcessId();
 }
 
+bool AtspiDesktop::answers(AtspiAccessible* accessible) const
+{
+    return stalled.count(programOf(accessible)) == 0;
+}
+
 bool AtspiDesktop::alive(HWND hwnd)
 {
     const BusRef accessible(accessibleOf(hwnd));
     if (!accessible)
         return false;
-    AtspiStateSet* states = atspi_accessible_get_state_set(accessible.get());
-    const bool gone = !states || atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
-    if (states)
-        g_object_unref(states);
-    if (gone)
+    if (programLeft(accessible.get())) {
         drop(hwnd);
-    return !gone;
+        return false;
+    }
+    if (quiet(accessible.get())) {
+        suspect(hwnd);
+        return true;
+    }
+    bool defunct = false;
+    const Reply reply = askState(accessible.get(), briefQuestionMs, &defunct);
+    if (reply == Reply::Gone || (reply == Reply::Answered && defunct)) {
+        drop(hwnd);
+        return false;
+    }
+    if (reply == Reply::NoAnswer)
+        suspect(hwnd);
+    return true;
+}
+
+void AtspiDesktop::suspect(HWND hwnd)
+{
+    AtspiAccessible* accessible = accessibleOf(hwnd);
+    const std::string program = programOf(accessible);
+    if (program.empty() || !probing.insert(program).second)
+        return;
+    askStateLater(accessible, stallMs, [this, hwnd, program](Reply reply, bool defunct) {
+        probing.erase(program);
+        if (reply == Reply::NoAnswer) {
+            stalled.insert(program);
+            return;
+        }
+        stalled.erase(program);
+        if (reply == Reply::Gone || defunct)
+            drop(hwnd);
+    });
+}
+
+void AtspiDesktop::readFailed(AtspiAccessible* accessible)
+{
+    const std::string program = programOf(accessible);
+    if (program.empty() || stalled.count(program) || programLeft(accessible))
+        return;
+    // The read itself waited out the bus's time-out; a second more without an answer settles it.
+    bool defunct = false;
+    if (askState(accessible, confirmStallMs, &defunct) == Reply::NoAnswer)
+        stalled.insert(program);
+}
+
+bool AtspiDesktop::quiet(AtspiAccessible* accessible) const
+{
+    const std::string program = programOf(accessible);
+    return stalled.count(program) > 0 || probing.count(program) > 0;
+}
+
+std::string AtspiDesktop::programOf(AtspiAccessible* accessible)
+{
+    const AtspiApplication* program = accessible ? accessible->parent.app : nullptr;
+    return program && program->bus_name ? program->bus_name : std::string();
 }
 
 bool AtspiDesktop::isWindow(HWND hwnd)
 {
-    return call([this, hwnd] { return alive(hwnd); }, false);
+    return call([this, hwnd] { return alive(hwnd); }, true, briefWait);
 }
 
 std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
@@ -390,14 +479,35 @@ std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
                 answers.push_back(alive(hwnd));
             return answers;
         },
-        std::vector<bool>(hwnds.size(), true));
+        std::vector<bool>(hwnds.size(), true), briefWait);
+}
+
+bool AtspiDesktop::isHung(HWND hwnd)
+{
+    // Long enough for one brief question on a loaded machine: a program held to be stalled is asked
+    // once more, so that a command does not refuse one that has just come back. Only a command waits.
+    return call(
+        [this, hwnd] {
+            const BusRef accessible(accessibleOf(hwnd));
+            if (!accessible || answers(accessible.get()))
+                return false;
+            bool defunct = false;
+            const Reply reply = askState(accessible.get(), briefQuestionMs, &defunct);
+            if (reply == Reply::NoAnswer)
+                return true;
+            stalled.erase(programOf(accessible.get()));
+            if (reply == Reply::Gone || defunct)
+                drop(hwnd);
+            return false;
+        },
+        false, std::chrono::milliseconds(briefQuestionMs) + handOverMargin);
 }
 
 HWND AtspiDesktop::parent(HWND hwnd)
 {
     return call(
         [this, hwnd]() -> HWND {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             if (!accessible)
                 return nullptr;
             const BusRef up = BusRef::adopt(atspi_accessible_get_parent(accessible.get(), nullptr));
@@ -416,7 +526,7 @@ HWND AtspiDesktop::root(HWND hwnd)
 {
     return call(
         [this, hwnd]() -> HWND {
-            BusRef current(accessibleOf(hwnd));
+            BusRef current(answering(hwnd));
             if (!current)
                 return nullptr;
             // Bounded, in case a broken program reports a parent cycle.
@@ -438,7 +548,7 @@ std::u16string AtspiDesktop::className(HWND hwnd)
 {
     return call(
         [this, hwnd] {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             if (!accessible)
                 return std::u16string();
             std::u16string toolkit = fromUtf8(atspi_accessible_get_toolkit_name(accessible.get(), nullptr));
@@ -451,7 +561,7 @@ std::u16string AtspiDesktop::title(HWND hwnd)
 {
     return call(
         [this, hwnd] {
-            const BusRef accessible(accessibleOf(hwnd));
+            const BusRef accessible(answering(hwnd));
             return accessible ? fromUtf8(atspi_accessible_get_name(accessible.get(), nullptr)) : std::u16string();
         },
         {});
@@ -461,7 +571,7 @@ bool AtspiDesktop::rect(HWND hwnd, RECT* rect)
 {
     if (!rect)
         return false;
-    const std::optional<RECT> found = call([this, hwnd] { return extents(accessibleOf(hwnd)); }, std::nullopt);
+    const std::optional<RECT> found = call([this, hwnd] { return extents(answering(hwnd)); }, std::nullopt);
     if (found)
         *rect = *found;
     return found.has_value();

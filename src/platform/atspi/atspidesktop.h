@@ -1,14 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "../wintypes.h"
+#include "busref.h"
 
 typedef struct _AtspiAccessible AtspiAccessible;
 typedef struct _AtspiEvent AtspiEvent;
@@ -48,13 +51,22 @@ typedef struct _GMainContext GMainContext;
 // bus call times out after 2 s, so a hung program cannot hold ours; a caller waits at most 10 s for
 // the bus thread and then has the answer of a failed call.
 //
+// A program that stalls: the existence checks and the frame poll ask with a short time-out of their
+// own (briefquestion.h); a program that does not answer in time is asked again in the background,
+// and meanwhile not asked by them. One that gives no answer for five seconds there (or for a second
+// after a read that failed) is held to be stalled: its objects stay (only the bus saying so for certain
+// drops them), and the calls about its objects fail at once, until it answers or sends an event.
+// The existence and stall checks are waited for a moment only, so no caller on the GUI thread
+// waits on them.
+//
 // Our own windows join the bus too when the desktop's accessibility is on, served by our GUI thread.
 // A call from the bus thread into them would wait out the bus timeout whenever the GUI thread is
 // itself waiting for the bus thread, so their events are dropped on arrival (the sender's process
 // comes from the bus daemon, which always answers), they get no handles, walks skip them and no
 // bus call is ever made to them.
 //
-// Limits: the subtree walk of UI Automation stops at depth 16, after 1000 objects or after one
+// Limits: the subtree walk of UI Automation first looks for a match among the objects the focus went
+// to lately, from each up; otherwise it stops at depth 16, after 1000 objects or after one
 // second, and does not enter objects that manage their descendants (large tables and lists).
 namespace atspi_detail {
 
@@ -71,16 +83,21 @@ public:
     // thread waits a bounded time and then has `failed`. Work given up on still runs later, so it
     // captures by value only.
     template <class Work>
-    static std::invoke_result_t<Work> call(Work work, std::invoke_result_t<Work> failed)
+    static std::invoke_result_t<Work> call(Work work, std::invoke_result_t<Work> failed,
+                                           std::chrono::milliseconds wait = handOverWait)
     {
         using Result = std::invoke_result_t<Work>;
         if (onBusThread())
             return work();
         auto answer = std::make_shared<std::optional<Result>>();
-        if (!handOver([work, answer]() mutable { answer->emplace(work()); }))
+        if (!handOver([work, answer]() mutable { answer->emplace(work()); }, wait))
             return failed;
         return std::move(**answer);
     }
+    // Longer than a few bus calls in a row, including one to a program that has only just started.
+    static constexpr std::chrono::milliseconds handOverWait{10000};
+    // What the GUI thread may wait where the interface must stay live.
+    static constexpr std::chrono::milliseconds briefWait{100};
     // Runs work on the bus thread later (at once there); nobody waits for it.
     static void post(std::function<void()> work);
     static bool onBusThread();
@@ -101,6 +118,8 @@ public:
     // may drop it, as the program may report it gone meanwhile), and the handle of an accessible
     // (given on first sight; null for none).
     AtspiAccessible* accessibleOf(HWND hwnd);
+    // The same, null while its program is held to be stalled: nothing is asked of such a program.
+    AtspiAccessible* answering(HWND hwnd);
     HWND handleFor(AtspiAccessible* accessible);
     // On the bus thread: the process of the accessible's program, asked of the bus daemon once per
     // program and never of the program itself.
@@ -109,8 +128,19 @@ public:
     // served by our GUI thread, which may be waiting for the bus thread, so nothing is ever asked
     // of them and they never get a handle.
     bool isOwn(AtspiAccessible* accessible);
-    // Which of the handles still stand for live objects, in one hand-over for all of them.
+    // On the bus thread: the objects the focus went to lately (as focus events stand for them),
+    // newest first.
+    const std::vector<BusRef>& recentFocus() const { return focusHistory; }
+    // Which of the handles still stand for live objects, in one hand-over for all of them, waited
+    // for a moment only; given up on, every one counts as there.
     std::vector<bool> areWindows(const std::vector<HWND>& hwnds);
+    // Whether the handle's program is held to be stalled and does not answer now either.
+    bool isHung(HWND hwnd);
+    // On the bus thread: whether the accessible's program is not held to be stalled.
+    bool answers(AtspiAccessible* accessible) const;
+    // On the bus thread: a read of the accessible failed; its program is held to be stalled when it
+    // does not answer now either.
+    void readFailed(AtspiAccessible* accessible);
 
 private:
     AtspiDesktop() = default;
@@ -126,11 +156,17 @@ private:
     void drop(HWND hwnd);
     // On the bus thread, for a handle already given out.
     bool alive(HWND hwnd);
+    // On the bus thread: asks the handle's program in the background whether it answers, unless a
+    // question is on its way; no answer for the bus's time-out makes it stalled.
+    void suspect(HWND hwnd);
+    // On the bus thread: whether the program is stalled or a question to it is on its way.
+    bool quiet(AtspiAccessible* accessible) const;
+    static std::string programOf(AtspiAccessible* accessible);
     void raise(DWORD event, HWND hwnd, LONG objectId);
     static void eventCallback(AtspiEvent* event, void* data);
     static int pollCallback(void* data);
     // Queues the job on the bus thread; whether it ended within the wait.
-    static bool handOver(std::function<void()> job);
+    static bool handOver(std::function<void()> job, std::chrono::milliseconds wait);
 
     struct Record
     {
@@ -141,8 +177,12 @@ private:
     std::map<AtspiAccessible*, HWND> handles;
     // By the program's unique name on the bus, which is never given to another program.
     std::map<std::string, DWORD> processes;
+    // Programs by bus name: the stalled ones, and those asked in the background.
+    std::set<std::string> stalled;
+    std::set<std::string> probing;
     uintptr_t nextHandle = 0x20000000;
     HWND focused = nullptr;
+    std::vector<BusRef> focusHistory;
     HWND activeFrame = nullptr;
     HWND polledFrame = nullptr;
     RECT polledRect;

@@ -24,6 +24,7 @@
 #include "settingkeys.h"
 #include "showsettingwindow.h"
 #include "updatecenter.h"
+#include "window.h"
 #include "writerhook.h"
 
 namespace {
@@ -518,9 +519,26 @@ void Actions::on_actionShowWriter_triggered()
     EditorManager* manager = getEditorManager();
     ClientHelper* helper = manager ? manager->getActiveHelper() : nullptr;
     QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
-    if (helper && editor)
+    if (helper && editor) {
+        if (editorHangs(editor))
+            return;
         text = helper->getCurrentPageText(editor, true);
+        // The program may have stopped answering while it was read.
+        if (text.isEmpty() && editorHangs(editor))
+            return;
+    }
     openWriter(text);
+}
+
+bool Actions::editorHangs(const QSharedPointer<EditorParam>& editor)
+{
+    if (!editor || !IsHungAppWindow(editor->hwnd))
+        return false;
+    if (CheckerClient* client = getCheckerClient())
+        client->showMsgBox(tr("The program of the current editor is not responding, so its text cannot be read now. "
+                              "Try again once it responds."),
+                           QMessageBox::Warning, QMessageBox::Ok);
+    return true;
 }
 
 void Actions::on_actionShowErrorList_triggered()
@@ -553,8 +571,12 @@ void Actions::checkPages(bool nextPages)
         client->checkText(none, !nextPages);
         return;
     }
+    if (editorHangs(editor))
+        return;
     QString text = nextPages ? helper->getNextPageText(editor, false, client->getMaxPageCount())
                              : helper->getCurrentPageText(editor, false);
+    if (text.isEmpty() && editorHangs(editor))
+        return;
     if (text.isEmpty()) {
         client->showMsgBox(nextPages ? tr("Can't Get All Page Text") : tr("Can't Get Current Page Text"),
                            QMessageBox::Critical, QMessageBox::Ok);

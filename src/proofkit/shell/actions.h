@@ -119,6 +119,8 @@ private:
                          const QString& toolTip, bool checked, int id);
     // Sends the page text for checking; pageCount 0 means the current page.
     void checkPages(bool nextPages);
+    // Whether the editor's program does not answer now; the user is told so.
+    bool editorHangs(const QSharedPointer<EditorParam>& editor);
     bool flipSetting(const char* key);
     // The key text kept for the action in group "hotkey", or its default.
     QString storedKeyOf(const QAction* action) const;
