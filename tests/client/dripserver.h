@@ -18,6 +18,16 @@ public:
         , intervalMs(intervalMs)
     {
     }
+    // Closing a socket still open emits its signals, whose handlers count on this server: end them
+    // while it is whole.
+    ~DripServer() override
+    {
+        const auto sockets = findChildren<QTcpSocket*>();
+        for (QTcpSocket* socket : sockets) {
+            socket->disconnect();
+            delete socket;
+        }
+    }
 
     static QByteArray httpReply(const QByteArray& body, const QByteArray& type = "application/json")
     {
