@@ -115,10 +115,13 @@ public:
         process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!process.waitForStarted())
             return false;
+        // openbox names its check window early in its start-up, but a window mapped after that can
+        // go unmanaged until some later event: the request read while it was still starting waits on
+        // the connection unseen. Its last step of start-up gives the input focus to its check window.
         QElapsedTimer waited;
         waited.start();
-        while (run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty()) {
-            if (waited.elapsed() > 20000)
+        while (!started()) {
+            if (waited.elapsed() > 20000 || process.state() != QProcess::Running)
                 return false;
             QTest::qWait(50);
         }
@@ -131,5 +134,12 @@ public:
     }
 
 private:
+    static bool started()
+    {
+        const QString check = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        const WId id = check.section(QLatin1Char('#'), 1).trimmed().toULong(nullptr, 16);
+        return id != 0 && focusedWindow() == id;
+    }
+
     QProcess process;
 };
