@@ -115,15 +115,17 @@ public:
         process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!process.waitForStarted())
             return false;
-        // openbox names its check window early in its start-up, but a window mapped after that can
-        // go unmanaged until some later event: the request read while it was still starting waits on
-        // the connection unseen. Its last step of start-up gives the input focus to its check window.
+        // openbox names itself early in its start-up; a request read before its event loop runs waits
+        // unanswered until something else reaches it, so a window mapped then stays unframed. It
+        // has started once it answers: a desktop switch, asked again until seen, wakes it if need be.
         QElapsedTimer waited;
         waited.start();
-        while (!started()) {
-            if (waited.elapsed() > 20000 || process.state() != QProcess::Running)
-                return false;
-            QTest::qWait(50);
+        for (const QString& desktop : {QStringLiteral("1"), QStringLiteral("0")}) {
+            while (!switchedTo(desktop)) {
+                if (waited.elapsed() > 20000 || process.state() != QProcess::Running)
+                    return false;
+                QTest::qWait(50);
+            }
         }
         return true;
     }
@@ -134,11 +136,11 @@ public:
     }
 
 private:
-    static bool started()
+    static bool switchedTo(const QString& desktop)
     {
-        const QString check = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        const WId id = check.section(QLatin1Char('#'), 1).trimmed().toULong(nullptr, 16);
-        return id != 0 && focusedWindow() == id;
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), desktop});
+        return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP")})
+            .endsWith(QStringLiteral("= ") + desktop);
     }
 
     QProcess process;
