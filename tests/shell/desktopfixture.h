@@ -115,12 +115,17 @@ public:
         process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!process.waitForStarted())
             return false;
+        // openbox names itself early in its start-up; a request read before its event loop runs waits
+        // unanswered until something else reaches it, so a window mapped then stays unframed. It
+        // has started once it answers: a desktop switch, asked again until seen, wakes it if need be.
         QElapsedTimer waited;
         waited.start();
-        while (run(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).isEmpty()) {
-            if (waited.elapsed() > 20000)
-                return false;
-            QTest::qWait(50);
+        for (const QString& desktop : {QStringLiteral("1"), QStringLiteral("0")}) {
+            while (!switchedTo(desktop)) {
+                if (waited.elapsed() > 20000 || process.state() != QProcess::Running)
+                    return false;
+                QTest::qWait(50);
+            }
         }
         return true;
     }
@@ -131,5 +136,12 @@ public:
     }
 
 private:
+    static bool switchedTo(const QString& desktop)
+    {
+        run(QStringLiteral("wmctrl"), {QStringLiteral("-s"), desktop});
+        return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP")})
+            .endsWith(QStringLiteral("= ") + desktop);
+    }
+
     QProcess process;
 };

@@ -106,6 +106,7 @@ private slots:
 
 private:
     bool checkInWindow(const QString& text);
+    bool drawn();
     void holdCheckReplies();
     bool titleStruck(int groupIndex);
     QStringList cardSuggestions();
@@ -152,8 +153,13 @@ bool TestDialogWriter::checkInWindow(const QString& text)
     QSignalSpy done(client, &CheckerClient::checkDone);
     part<QToolButton>(window, "btnCheck")->click();
     const bool ended = (!done.isEmpty() || done.wait(10000)) && done.size() == 1;
-    QTest::qWait(300);     // the marks are laid at the highlighter's next tick
-    return ended;
+    return ended && drawn();
+}
+
+// The highlighter laid the marks it holds: it draws them at its next tick, late on a busy machine.
+bool TestDialogWriter::drawn()
+{
+    return QTest::qWaitFor([this] { return !editor->highlighter()->redrawPending(); }, 10000);
 }
 
 void TestDialogWriter::checkMarksListsAndCounts()
@@ -460,7 +466,7 @@ void TestDialogWriter::resultsStayWithTheirText()
     for (const char* name : {"btnPrevious", "btnNext", "btnRemoveAll"})
         QVERIFY2(!part(window, name)->isEnabled(), name);
     QVERIFY(!part<QToolButton>(window, "btnErrorList")->isChecked());
-    QTest::qWait(150);   // a highlighter tick: the marks are drawn from what it holds, which is nothing
+    QVERIFY(drawn());   // the marks are drawn from what the highlighter holds, which is nothing
     QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), QStringList{});
     if (action.startsWith(QStringLiteral("open")))
         QCOMPARE(editor->toPlainText(), other);
@@ -549,7 +555,7 @@ void TestDialogWriter::typedDuringTheCheckIsNotMarked()
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), replies, 10000);
     QTRY_VERIFY(!client->isChecking());
     QVERIFY(!window->findChildren<ErrorsListGroup*>().isEmpty());
-    QTest::qWait(150);   // drawn at the highlighter's next tick
+    QVERIFY(drawn());
     QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), expected);
 }
 
@@ -742,7 +748,7 @@ void TestDialogWriter::commandsDuringTheCheckDecideForIt()
         cursor.insertText(QStringLiteral("们"));
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
         disconnect(again);
-        QTest::qWait(150);   // a highlighter tick
+        QVERIFY(drawn());
         QVERIFY(window->findChildren<ErrorsListGroup*>().isEmpty());
         QCOMPARE(fixture::marks(editor->document(), editor->highlighter()), QStringList{});
         return;
@@ -757,7 +763,7 @@ void TestDialogWriter::commandsDuringTheCheckDecideForIt()
     if (command.endsWith(QStringLiteral("remove all")))
         part<QToolButton>(window, "btnRemoveAll")->click();
     QVERIFY(done.wait(10000));
-    QTest::qWait(150);   // a highlighter tick
+    QVERIFY(drawn());
     QCOMPARE(groupTitles(), groups);
     QCOMPARE(fixture::marks(editor->document(), editor->highlighter()).size(), groups.size());
     QCOMPARE(editor->toPlainText(), text);

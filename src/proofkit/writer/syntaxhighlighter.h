@@ -36,6 +36,8 @@ public:
     void setErrorTypeFilter(int type);
     int errorTypeFilter() const { return typeFilter; }
     void markDirty();
+    // Marks changed since the document was last drawn: they show at the next tick.
+    bool redrawPending() const { return dirty; }
     // Kept for callers that reset the cache before a re-highlight; nothing is cached between blocks.
     void clearLastText();
     QTextCharFormat errorFormat() const;
