@@ -22,6 +22,16 @@ BOOL IsHungAppWindow(HWND hwnd)
     return bus && bus->isHung(hwnd) ? TRUE : FALSE;
 }
 
+void AskHungAppWindow(HWND hwnd, std::function<void(BOOL hung)> answered)
+{
+    AtspiDesktop* bus = AtspiDesktop::owner(hwnd);
+    if (!bus) {
+        answered(FALSE);
+        return;
+    }
+    bus->askHung(hwnd, [answered](bool hung) { answered(hung ? TRUE : FALSE); });
+}
+
 std::vector<bool> WindowsExist(const std::vector<HWND>& windows)
 {
     std::vector<bool> exist(windows.size(), false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "wintypes.h"
@@ -12,8 +13,13 @@ constexpr UINT GA_ROOTOWNER = 3;
 typedef BOOL (*WNDENUMPROC)(HWND hwnd, LPARAM param);
 
 BOOL IsWindow(HWND hwnd);
-// Whether the window's program does not answer now. Windows of the simulated desktop always answer.
+// Whether the window's program is known not to answer now. Windows of the simulated desktop always answer.
 BOOL IsHungAppWindow(HWND hwnd);
+// Asks the window's program whether it answers, holding the caller a moment at most: `answered`
+// runs before the return when the answer comes in that moment, otherwise later from the main event
+// loop, once the program has answered or the question has timed out. Windows of the simulated
+// desktop answer at once. On the main thread only.
+void AskHungAppWindow(HWND hwnd, std::function<void(BOOL hung)> answered);
 // IsWindow for each of the windows, in order. The bus desktop is asked once for all of its windows,
 // so a caller checking many waits for the bus thread once rather than once a window; when the bus
 // thread does not answer, its windows count as existing.

@@ -125,6 +125,8 @@ void TestOwnWindows::showWriterFromTrayMenuNeverWaitsOnItself()
 void TestOwnWindows::hotKeyBringsWriterToFront()
 {
     getActions()->actionShowWriter->trigger();
+    // The editor's program is asked first, which on a loaded machine may take a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(shownWriter(), 10000);
     QVERIFY(QTest::qWaitForWindowExposed(shownWriter()));
     const QList<DialogWriter*> earlier = shownWriters();
     QVERIFY(desktop.activateEditor());
@@ -167,6 +169,7 @@ void TestOwnWindows::ownWindowsAreNeverTaken()
     QWidget* ours = &plain;
     if (writingWindow) {
         getActions()->actionShowWriter->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(shownWriter(), 10000);
         ours = shownWriter();
     } else {
         plain.show();

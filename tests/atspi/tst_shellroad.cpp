@@ -47,11 +47,15 @@ void TestShellRoad::checkCurrentPageOpensWriterWithFieldText()
 
     getActions()->actionCheckCurrentPage->trigger();
     DialogWriter* writer = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<DialogWriter*>(widget); candidate && candidate->isVisible())
-            writer = candidate;
-    }
-    QVERIFY(writer);
+    const auto writerShown = [&writer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<DialogWriter*>(widget); candidate && candidate->isVisible())
+                writer = candidate;
+        }
+        return writer != nullptr;
+    };
+    // The editor's program is asked first, which on a loaded machine may take a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(writerShown(), 10000);
     auto* edit = writer->findChild<TextEditEx*>(QStringLiteral("textEdit"));
     QVERIFY(edit);
     QCOMPARE(edit->toPlainText(), text);

@@ -40,6 +40,7 @@ private slots:
     void stoppedForAMomentKeepsItsEditor();
     void hungEditorAndAnother_data();
     void hungEditorAndAnother();
+    void focusWhileStoppedIsTakenWhenItAnswers();
     // Last: the first editor does not come back.
     void stalledProgramThatEndsLosesItsEditor();
 
@@ -138,7 +139,10 @@ void TestStalled::hungEditorAndAnother()
     QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
     signalFirst(SIGSTOP);
 
+    // The program is asked without holding the interface: no answer can come before the question
+    // times out, so the command returns first.
     action->trigger();
+    QVERIFY(messages.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
     QVERIFY2(messages.first().contains(QLatin1String("not responding")), qPrintable(messages.first()));
     QVERIFY(!shownWriter());
@@ -154,6 +158,26 @@ void TestStalled::hungEditorAndAnother()
     QCOMPARE(messages.size(), 1);
 }
 
+// The focus goes to the stopped program's window; it reports the focus once it runs again, maybe
+// after it was held to be stalled, and is followed then.
+void TestStalled::focusWhileStoppedIsTakenWhenItAnswers()
+{
+    QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
+    const HWND first = getEditorManager()->getActiveEditorParam()->hwnd;
+    QVERIFY(buscommands::focusUntil(secondWindow, [this] { return follows(second); }));
+    signalFirst(SIGSTOP);
+    // Nothing asks a program that is not followed; a command's question settles it.
+    bool hung = false;
+    AskHungAppWindow(first, [&hung](BOOL answer) { hung = answer; });
+    QTRY_VERIFY_WITH_TIMEOUT(hung, 10000);
+    QVERIFY(IsHungAppWindow(first));
+    QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), desktop.editorWindow}));
+    QVERIFY(follows(second));
+    signalFirst(SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(follows(desktop.editor), 10000);
+    QVERIFY(!IsHungAppWindow(first));
+}
+
 // Ended while stopped, the program leaves the bus, which is certain: its editor and button go.
 void TestStalled::stalledProgramThatEndsLosesItsEditor()
 {
@@ -165,11 +189,11 @@ void TestStalled::stalledProgramThatEndsLosesItsEditor()
     QCOMPARE(gone.count(), 0);
     desktop.editor.kill();
     QVERIFY(desktop.editor.waitForFinished());
-    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
-    // The window manager may have given the focus to the other editor meanwhile.
+    // Dropped, unless the window manager gave the focus to the other editor first.
+    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1 || follows(second), 10000);
     const QSharedPointer<EditorParam> now = getEditorManager()->getActiveEditorParam();
     QVERIFY(!now || now->hwnd != followed);
-    QVERIFY(!IsWindow(followed));
+    QTRY_VERIFY_WITH_TIMEOUT(!IsWindow(followed), 5000);
     QVERIFY(!IsHungAppWindow(followed));
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -38,8 +39,9 @@ constexpr size_t focusHistoryLength = 4;
 // nobody waits. Long enough that a program slowed down by a loaded machine is not.
 constexpr int stallMs = 5000;
 constexpr int confirmStallMs = 1000;
-// What a command may wait beyond its question for the bus thread to take it up.
-constexpr auto handOverMargin = std::chrono::seconds(1);
+// A command's question: the user waits for it, though the interface stays live meanwhile, so it may
+// take as long as any bus call before the program counts as not answering.
+constexpr int commandQuestionMs = callTimeoutMs;
 
 // Both set once, before anyone can hand work over.
 GMainContext* busContext = nullptr;
@@ -249,8 +251,10 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
 {
     if (!event->source || !event->type || isOwn(event->source))
         return;
-    // A program that sends events runs again.
-    stalled.erase(programOf(event->source));
+    // Events may have waited in the queue since before the program stopped, so one from a program
+    // held to be stalled only has it asked again.
+    if (quiet(event->source))
+        suspect(event->source, nullptr);
     const char* type = event->type;
     if (g_str_equal(type, "object:state-changed:defunct")) {
         auto it = handles.find(event->source);
@@ -259,24 +263,8 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
         return;
     }
     if (g_str_equal(type, "object:state-changed:focused")) {
-        if (!event->detail1)
-            return;
-        // A paragraph of a paragraph document stands for its document, so moving the caret to
-        // another paragraph stays in the one editor.
-        const BusRef target = focusTarget(event->source);
-        focused = handleFor(target.get());
-        if (target) {
-            focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(),
-                                              [&](const BusRef& seen) { return seen.get() == target.get(); }),
-                               focusHistory.end());
-            focusHistory.insert(focusHistory.begin(), target);
-            if (focusHistory.size() > focusHistoryLength)
-                focusHistory.pop_back();
-        }
-        // Raised before the frame is looked up: a program busy with its own focus change answers late.
-        raise(EVENT_OBJECT_FOCUS, focused, OBJID_CLIENT);
-        polledFrame = root(focused);
-        polledRect = extents(accessibleOf(polledFrame)).value_or(RECT());
+        if (event->detail1)
+            focusMoved(event->source);
     } else if (g_str_equal(type, "window:activate")) {
         activeFrame = handleFor(event->source);
         raise(EVENT_SYSTEM_FOREGROUND, activeFrame, OBJID_WINDOW);
@@ -295,6 +283,45 @@ void AtspiDesktop::onEvent(AtspiEvent* event)
     }
 }
 
+void AtspiDesktop::focusMoved(AtspiAccessible* source)
+{
+    // Taking the focus asks the program several things, each of which would wait out the bus's
+    // time-out if it has just stopped, holding every caller of the bus thread. A brief question
+    // first tells; a focus that meets no answer is taken once its program answers again, unless
+    // the focus has moved on by then.
+    deferredFocus = BusRef();
+    bool defunct = false;
+    const Reply reply = quiet(source) ? Reply::NoAnswer : askState(source, briefQuestionMs, &defunct);
+    if (reply == Reply::NoAnswer) {
+        deferredFocus = BusRef(source);
+        suspect(source, nullptr);
+        return;
+    }
+    if (reply == Reply::Gone || defunct)
+        return;
+    // A paragraph of a paragraph document stands for its document, so moving the caret to
+    // another paragraph stays in the one editor.
+    const BusRef target = focusTarget(source);
+    focused = handleFor(target.get());
+    if (target) {
+        focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(),
+                                          [&](const BusRef& seen) { return seen.get() == target.get(); }),
+                           focusHistory.end());
+        focusHistory.insert(focusHistory.begin(), target);
+        if (focusHistory.size() > focusHistoryLength)
+            focusHistory.pop_back();
+    }
+    // Raised before the frame is looked up: a program busy with its own focus change answers late.
+    raise(EVENT_OBJECT_FOCUS, focused, OBJID_CLIENT);
+    polledFrame = root(focused);
+    polledRect = RECT();
+    if (AtspiAccessible* frame = accessibleOf(polledFrame)) {
+        // Unread, the next poll reads it and reports a move, which only has the button placed again.
+        if (askExtents(frame, briefQuestionMs, &polledRect) != Reply::Answered)
+            polledRect = RECT();
+    }
+}
+
 void AtspiDesktop::pollFrame()
 {
     AtspiAccessible* frame = accessibleOf(polledFrame);
@@ -303,7 +330,7 @@ void AtspiDesktop::pollFrame()
     RECT now;
     const Reply reply = askExtents(frame, briefQuestionMs, &now);
     if (reply == Reply::NoAnswer)
-        suspect(polledFrame);
+        suspect(frame, polledFrame);
     if (reply != Reply::Answered || sameRect(now, polledRect))
         return;
     polledRect = now;
@@ -408,7 +435,7 @@ bool AtspiDesktop::alive(HWND hwnd)
         return false;
     }
     if (quiet(accessible.get())) {
-        suspect(hwnd);
+        suspect(accessible.get(), hwnd);
         return true;
     }
     bool defunct = false;
@@ -418,26 +445,44 @@ bool AtspiDesktop::alive(HWND hwnd)
         return false;
     }
     if (reply == Reply::NoAnswer)
-        suspect(hwnd);
+        suspect(accessible.get(), hwnd);
     return true;
 }
 
-void AtspiDesktop::suspect(HWND hwnd)
+void AtspiDesktop::suspect(AtspiAccessible* accessible, HWND hwnd)
 {
-    AtspiAccessible* accessible = accessibleOf(hwnd);
     const std::string program = programOf(accessible);
     if (program.empty() || !probing.insert(program).second)
         return;
     askStateLater(accessible, stallMs, [this, hwnd, program](Reply reply, bool defunct) {
         probing.erase(program);
-        if (reply == Reply::NoAnswer) {
-            stalled.insert(program);
-            return;
-        }
-        stalled.erase(program);
-        if (reply == Reply::Gone || defunct)
+        heard(program, reply);
+        if (reply != Reply::NoAnswer && (reply == Reply::Gone || defunct) && hwnd)
             drop(hwnd);
     });
+}
+
+void AtspiDesktop::heard(const std::string& program, Reply reply)
+{
+    if (reply == Reply::NoAnswer) {
+        stalled.insert(program);
+        return;
+    }
+    stalled.erase(program);
+    if (reply == Reply::Gone || !deferredFocus || programOf(deferredFocus.get()) != program || quiet(deferredFocus.get()))
+        return;
+    // Answers come while the connection dispatches, and a library call made then would wait for that
+    // dispatch to end: taken from the main loop.
+    GSource* idle = g_idle_source_new();
+    g_source_set_callback(idle, runPosted, new std::function<void()>([this, program] {
+        if (deferredFocus && programOf(deferredFocus.get()) == program && !quiet(deferredFocus.get())) {
+            const BusRef waiting = std::move(deferredFocus);
+            deferredFocus = BusRef();
+            focusMoved(waiting.get());
+        }
+    }), deletePosted);
+    g_source_attach(idle, busContext);
+    g_source_unref(idle);
 }
 
 void AtspiDesktop::readFailed(AtspiAccessible* accessible)
@@ -484,23 +529,61 @@ std::vector<bool> AtspiDesktop::areWindows(const std::vector<HWND>& hwnds)
 
 bool AtspiDesktop::isHung(HWND hwnd)
 {
-    // Long enough for one brief question on a loaded machine: a program held to be stalled is asked
-    // once more, so that a command does not refuse one that has just come back. Only a command waits.
     return call(
         [this, hwnd] {
-            const BusRef accessible(accessibleOf(hwnd));
-            if (!accessible || answers(accessible.get()))
-                return false;
-            bool defunct = false;
-            const Reply reply = askState(accessible.get(), briefQuestionMs, &defunct);
-            if (reply == Reply::NoAnswer)
-                return true;
-            stalled.erase(programOf(accessible.get()));
-            if (reply == Reply::Gone || defunct)
-                drop(hwnd);
-            return false;
+            AtspiAccessible* accessible = accessibleOf(hwnd);
+            return accessible && !answers(accessible);
         },
-        false, std::chrono::milliseconds(briefQuestionMs) + handOverMargin);
+        false, briefWait);
+}
+
+void AtspiDesktop::askHung(HWND hwnd, std::function<void(bool hung)> answered)
+{
+    struct Question
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool hung = false;
+        bool waited = true;   // the asker still waits for the answer
+        std::function<void(bool)> answered;
+    };
+    auto question = std::make_shared<Question>();
+    question->answered = std::move(answered);
+    // On the bus thread.
+    auto reply = [question](bool hung) {
+        std::unique_lock<std::mutex> held(question->mutex);
+        question->done = true;
+        question->hung = hung;
+        if (question->waited) {
+            question->ended.notify_all();
+            return;
+        }
+        held.unlock();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [question] { question->answered(question->hung); }, Qt::QueuedConnection);
+    };
+    post([this, hwnd, reply] {
+        AtspiAccessible* accessible = accessibleOf(hwnd);
+        if (!accessible) {
+            reply(false);
+            return;
+        }
+        const std::string program = programOf(accessible);
+        askStateLater(accessible, commandQuestionMs, [this, hwnd, program, reply](Reply answer, bool defunct) {
+            heard(program, answer);
+            if (answer == Reply::Gone || (answer == Reply::Answered && defunct))
+                drop(hwnd);
+            reply(answer == Reply::NoAnswer);
+        });
+    });
+    std::unique_lock<std::mutex> held(question->mutex);
+    if (question->ended.wait_for(held, briefWait, [&] { return question->done; })) {
+        held.unlock();
+        question->answered(question->hung);
+        return;
+    }
+    question->waited = false;
 }
 
 HWND AtspiDesktop::parent(HWND hwnd)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../wintypes.h"
+#include "briefquestion.h"
 #include "busref.h"
 
 typedef struct _AtspiAccessible AtspiAccessible;
@@ -51,13 +52,15 @@ typedef struct _GMainContext GMainContext;
 // bus call times out after 2 s, so a hung program cannot hold ours; a caller waits at most 10 s for
 // the bus thread and then has the answer of a failed call.
 //
-// A program that stalls: the existence checks and the frame poll ask with a short time-out of their
-// own (briefquestion.h); a program that does not answer in time is asked again in the background,
-// and meanwhile not asked by them. One that gives no answer for five seconds there (or for a second
-// after a read that failed) is held to be stalled: its objects stay (only the bus saying so for certain
-// drops them), and the calls about its objects fail at once, until it answers or sends an event.
-// The existence and stall checks are waited for a moment only, so no caller on the GUI thread
-// waits on them.
+// A program that stalls: the existence checks, the frame poll and each focus change ask with a short
+// time-out of their own (briefquestion.h); a program that does not answer in time is asked again in
+// the background, and meanwhile not asked by them. One that gives no answer for five seconds there
+// (or for a second after a read that failed, or to a command's question) is held to be stalled: its
+// objects stay (only the bus saying so for certain drops them), and the calls about its objects fail
+// at once, until it answers. An event from it, which may have waited in the queue since before it
+// stopped, only has it asked again; a focus change it reported is taken once it answers. The
+// existence and stall checks are waited for a moment only, and a command asks whether the program
+// answers without holding the GUI thread (askHung), so no caller there waits on a stalled program.
 //
 // Our own windows join the bus too when the desktop's accessibility is on, served by our GUI thread.
 // A call from the bus thread into them would wait out the bus timeout whenever the GUI thread is
@@ -134,8 +137,12 @@ public:
     // Which of the handles still stand for live objects, in one hand-over for all of them, waited
     // for a moment only; given up on, every one counts as there.
     std::vector<bool> areWindows(const std::vector<HWND>& hwnds);
-    // Whether the handle's program is held to be stalled and does not answer now either.
+    // Whether the handle's program is held to be stalled; waited for a moment only.
     bool isHung(HWND hwnd);
+    // Asks the handle's program whether it answers, for as long as any bus call may take, and waits a
+    // moment only: `answered` runs before the return when the answer comes in that moment, otherwise
+    // from the main event loop when it comes. For the main thread.
+    void askHung(HWND hwnd, std::function<void(bool hung)> answered);
     // On the bus thread: whether the accessible's program is not held to be stalled.
     bool answers(AtspiAccessible* accessible) const;
     // On the bus thread: a read of the accessible failed; its program is held to be stalled when it
@@ -156,9 +163,15 @@ private:
     void drop(HWND hwnd);
     // On the bus thread, for a handle already given out.
     bool alive(HWND hwnd);
-    // On the bus thread: asks the handle's program in the background whether it answers, unless a
-    // question is on its way; no answer for the bus's time-out makes it stalled.
-    void suspect(HWND hwnd);
+    // On the bus thread: takes the focus that went to the object.
+    void focusMoved(AtspiAccessible* source);
+    // On the bus thread: asks the accessible's program in the background whether it answers, unless a
+    // question is on its way; no answer in five seconds makes it stalled. Its object going away drops
+    // the handle, when there is one.
+    void suspect(AtspiAccessible* accessible, HWND hwnd);
+    // On the bus thread: what a question to the program brought; an answer takes a focus that was
+    // waiting for it.
+    void heard(const std::string& program, Reply reply);
     // On the bus thread: whether the program is stalled or a question to it is on its way.
     bool quiet(AtspiAccessible* accessible) const;
     static std::string programOf(AtspiAccessible* accessible);
@@ -183,6 +196,8 @@ private:
     uintptr_t nextHandle = 0x20000000;
     HWND focused = nullptr;
     std::vector<BusRef> focusHistory;
+    // A focus that went to a program that did not answer at the time.
+    BusRef deferredFocus;
     HWND activeFrame = nullptr;
     HWND polledFrame = nullptr;
     RECT polledRect;

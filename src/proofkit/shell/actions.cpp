@@ -515,13 +515,21 @@ void Actions::on_actionExit_triggered()
 
 void Actions::on_actionShowWriter_triggered()
 {
+    EditorManager* manager = getEditorManager();
+    QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
+    if (manager && manager->getActiveHelper() && editor)
+        whenAnswering(editor, [this] { showPageInWriter(); });
+    else
+        openWriter(QString());
+}
+
+void Actions::showPageInWriter()
+{
     QString text;
     EditorManager* manager = getEditorManager();
     ClientHelper* helper = manager ? manager->getActiveHelper() : nullptr;
     QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
     if (helper && editor) {
-        if (editorHangs(editor))
-            return;
         text = helper->getCurrentPageText(editor, true);
         // The program may have stopped answering while it was read.
         if (text.isEmpty() && editorHangs(editor))
@@ -530,15 +538,40 @@ void Actions::on_actionShowWriter_triggered()
     openWriter(text);
 }
 
+void Actions::whenAnswering(const QSharedPointer<EditorParam>& editor, std::function<void()> then)
+{
+    const quint64 asked = ++commandsAsked;
+    const HWND hwnd = editor->hwnd;
+    QPointer<Actions> self(this);
+    AskHungAppWindow(hwnd, [self, asked, hwnd, then](BOOL hung) {
+        // A later command took its place, or the user went on to another editor meanwhile.
+        if (!self || asked != self->commandsAsked)
+            return;
+        EditorManager* manager = getEditorManager();
+        const QSharedPointer<EditorParam> now = manager ? manager->getActiveEditorParam() : nullptr;
+        if (!now || now->hwnd != hwnd)
+            return;
+        if (hung)
+            self->sayEditorHangs();
+        else
+            then();
+    });
+}
+
 bool Actions::editorHangs(const QSharedPointer<EditorParam>& editor)
 {
     if (!editor || !IsHungAppWindow(editor->hwnd))
         return false;
+    sayEditorHangs();
+    return true;
+}
+
+void Actions::sayEditorHangs()
+{
     if (CheckerClient* client = getCheckerClient())
         client->showMsgBox(tr("The program of the current editor is not responding, so its text cannot be read now. "
                               "Try again once it responds."),
                            QMessageBox::Warning, QMessageBox::Ok);
-    return true;
 }
 
 void Actions::on_actionShowErrorList_triggered()
@@ -564,14 +597,29 @@ void Actions::checkPages(bool nextPages)
         on_actionShowWriter_triggered();
         return;
     }
-    if (client->isChecking()) {
-        // Refused before the page is read: the tracker places the running check's results on the
-        // text it read last, and a second read would take that text from them.
-        QString none;
-        client->checkText(none, !nextPages);
-        return;
-    }
-    if (editorHangs(editor))
+    if (!refusedWhileChecking(client, nextPages))
+        whenAnswering(editor, [this, nextPages] { checkPagesNow(nextPages); });
+}
+
+bool Actions::refusedWhileChecking(CheckerClient* client, bool nextPages)
+{
+    if (!client->isChecking())
+        return false;
+    // Refused before the page is read: the tracker places the running check's results on the
+    // text it read last, and a second read would take that text from them.
+    QString none;
+    client->checkText(none, !nextPages);
+    return true;
+}
+
+void Actions::checkPagesNow(bool nextPages)
+{
+    EditorManager* manager = getEditorManager();
+    CheckerClient* client = getCheckerClient();
+    ClientHelper* helper = manager ? manager->getActiveHelper() : nullptr;
+    QSharedPointer<EditorParam> editor = manager ? manager->getActiveEditorParam() : nullptr;
+    // A check may have started while the program was asked.
+    if (!helper || !editor || !client || refusedWhileChecking(client, nextPages))
         return;
     QString text = nextPages ? helper->getNextPageText(editor, false, client->getMaxPageCount())
                              : helper->getCurrentPageText(editor, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -119,12 +121,24 @@ private:
                          const QString& toolTip, bool checked, int id);
     // Sends the page text for checking; pageCount 0 means the current page.
     void checkPages(bool nextPages);
-    // Whether the editor's program does not answer now; the user is told so.
+    // The same once the editor's program has answered.
+    void checkPagesNow(bool nextPages);
+    // A check runs: the command is refused through the client, which tells the user.
+    bool refusedWhileChecking(CheckerClient* client, bool nextPages);
+    // Opens a writing window with the tracked editor's page.
+    void showPageInWriter();
+    // Runs the command once the editor's program has answered, at once when it answers at once; the
+    // user is told when it does not. Dropped when a later command or another editor comes first.
+    void whenAnswering(const QSharedPointer<EditorParam>& editor, std::function<void()> then);
+    // Whether the editor's program is known not to answer now; the user is told so.
     bool editorHangs(const QSharedPointer<EditorParam>& editor);
+    void sayEditorHangs();
     bool flipSetting(const char* key);
     // The key text kept for the action in group "hotkey", or its default.
     QString storedKeyOf(const QAction* action) const;
 
+    // Counts the commands that asked the editor's program whether it answers: only the last goes on.
+    quint64 commandsAsked = 0;
     // Set while a check started here runs: only its results go to the tracked editor.
     bool ownCheck = false;
     // The tracker of the editor that check was started for: the results go back to it even when
