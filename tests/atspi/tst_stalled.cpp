@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <tuple>
 
 #include "actions.h"
 #include "dialogwriter.h"
@@ -105,7 +106,14 @@ void TestStalled::stoppedForAMomentKeepsItsEditor()
 {
     QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
     const HWND followed = getEditorManager()->getActiveEditorParam()->hwnd;
+    RECT before;
+    QVERIFY(GetWindowRect(followed, &before));
     signalFirst(SIGSTOP);
+    // Its place stands meanwhile; asked of the stopped program, it would fail after the bus's time-out.
+    RECT stopped;
+    QVERIFY(GetWindowRect(followed, &stopped));
+    QCOMPARE(std::make_tuple(stopped.left, stopped.top, stopped.right, stopped.bottom),
+             std::make_tuple(before.left, before.top, before.right, before.bottom));
     // Thirty looks a tenth of a second apart.
     QVERIFY2(buscommands::waitHeld([&] { return follows(desktop.editor) && getEditorManager()->getActiveEditorParam()->hwnd == followed; },
                                    30, 10000),

@@ -140,8 +140,12 @@ HRESULT AtspiAccessibleObject::accLocation(LONG* left, LONG* top, LONG* width, L
 {
     if (!left || !top || !width || !height || child.vt != VT_I4)
         return E_INVALIDARG;
-    const std::optional<RECT> found =
-        AtspiDesktop::call([object = object] { return extents(object.get()); }, std::nullopt);
+    const std::optional<RECT> found = AtspiDesktop::call(
+        [object = object] {
+            AtspiDesktop* desktop = AtspiDesktop::instance();
+            return desktop ? desktop->extentsOf(object.get()) : extents(object.get());
+        },
+        std::nullopt);
     if (!found)
         return E_FAIL;
     *left = found->left;

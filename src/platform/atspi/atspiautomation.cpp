@@ -248,7 +248,11 @@ public:
         if (!rect)
             return E_INVALIDARG;
         const std::optional<RECT> found = AtspiDesktop::call(
-            [object = object] { return reachable(object.get()) ? extents(object.get()) : std::nullopt; }, std::nullopt);
+            [object = object] {
+                AtspiDesktop* desktop = AtspiDesktop::instance();
+                return desktop ? desktop->extentsOf(object.get()) : extents(object.get());
+            },
+            std::nullopt);
         if (!found)
             return E_FAIL;
         *rect = *found;

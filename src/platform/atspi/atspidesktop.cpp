@@ -35,6 +35,8 @@ constexpr guint framePollMs = 200;
 constexpr int briefQuestionMs = 300;
 // A window's focus comes back in a few steps (the caret's object, then the window's pane).
 constexpr size_t focusHistoryLength = 4;
+// The places of the objects looked at last: the button's editor and window, and a few more.
+constexpr size_t knownExtentsLength = 8;
 // A program that gives no answer for this long is held to be stalled; asked in the background, so
 // nobody waits. Long enough that a program slowed down by a loaded machine is not.
 constexpr int stallMs = 5000;
@@ -586,6 +588,34 @@ void AtspiDesktop::askHung(HWND hwnd, std::function<void(bool hung)> answered)
     question->waited = false;
 }
 
+std::optional<RECT> AtspiDesktop::extentsOf(AtspiAccessible* accessible)
+{
+    AtspiComponent* component = accessible ? atspi_accessible_get_component_iface(accessible) : nullptr;
+    if (!component)
+        return std::nullopt;
+    g_object_unref(component);
+    auto known = std::find_if(knownExtents.begin(), knownExtents.end(),
+                              [&](const auto& entry) { return entry.first.get() == accessible; });
+    const std::optional<RECT> last = known == knownExtents.end() ? std::nullopt : std::optional<RECT>(known->second);
+    if (quiet(accessible))
+        return last;
+    RECT rect;
+    const Reply reply = askExtents(accessible, briefQuestionMs, &rect);
+    if (reply == Reply::NoAnswer) {
+        auto it = handles.find(accessible);
+        suspect(accessible, it == handles.end() ? nullptr : it->second);
+        return last;
+    }
+    if (known != knownExtents.end())
+        knownExtents.erase(known);
+    if (reply != Reply::Answered)
+        return std::nullopt;
+    knownExtents.insert(knownExtents.begin(), {BusRef(accessible), rect});
+    if (knownExtents.size() > knownExtentsLength)
+        knownExtents.pop_back();
+    return rect;
+}
+
 HWND AtspiDesktop::parent(HWND hwnd)
 {
     return call(
@@ -654,7 +684,7 @@ bool AtspiDesktop::rect(HWND hwnd, RECT* rect)
 {
     if (!rect)
         return false;
-    const std::optional<RECT> found = call([this, hwnd] { return extents(answering(hwnd)); }, std::nullopt);
+    const std::optional<RECT> found = call([this, hwnd] { return extentsOf(accessibleOf(hwnd)); }, std::nullopt);
     if (found)
         *rect = *found;
     return found.has_value();

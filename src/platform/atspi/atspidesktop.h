@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "../wintypes.h"
@@ -61,6 +62,7 @@ typedef struct _GMainContext GMainContext;
 // stopped, only has it asked again; a focus change it reported is taken once it answers. The
 // existence and stall checks are waited for a moment only, and a command asks whether the program
 // answers without holding the GUI thread (askHung), so no caller there waits on a stalled program.
+// Places are asked briefly too; while a program does not answer, the last place it gave stands.
 //
 // Our own windows join the bus too when the desktop's accessibility is on, served by our GUI thread.
 // A call from the bus thread into them would wait out the bus timeout whenever the GUI thread is
@@ -143,6 +145,10 @@ public:
     // moment only: `answered` runs before the return when the answer comes in that moment, otherwise
     // from the main event loop when it comes. For the main thread.
     void askHung(HWND hwnd, std::function<void(bool hung)> answered);
+    // On the bus thread: the accessible's extents in screen coordinates, asked with a short time-out.
+    // While its program does not answer, the place it last answered with, as its windows stand
+    // still meanwhile.
+    std::optional<RECT> extentsOf(AtspiAccessible* accessible);
     // On the bus thread: whether the accessible's program is not held to be stalled.
     bool answers(AtspiAccessible* accessible) const;
     // On the bus thread: a read of the accessible failed; its program is held to be stalled when it
@@ -198,6 +204,8 @@ private:
     std::vector<BusRef> focusHistory;
     // A focus that went to a program that did not answer at the time.
     BusRef deferredFocus;
+    // The extents last read, newest first.
+    std::vector<std::pair<BusRef, RECT>> knownExtents;
     HWND activeFrame = nullptr;
     HWND polledFrame = nullptr;
     RECT polledRect;
