@@ -132,9 +132,10 @@ void TestStalled::stoppedForAMomentKeepsItsEditor()
 void TestStalled::hungEditorAndAnother_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("show writer") << "actionShowWriter";
-    // The button runs the same command.
-    QTest::newRow("check current page") << "actionCheckCurrentPage";
+    QTest::addColumn<int>("presses");
+    QTest::newRow("show writer") << "actionShowWriter" << 1;
+    // The button runs the same command. Pressed again while the program is asked: one message.
+    QTest::newRow("check current page, twice") << "actionCheckCurrentPage" << 2;
 }
 
 // A command on the hung editor says so and opens nothing; the other editor is followed at once, and
@@ -142,6 +143,7 @@ void TestStalled::hungEditorAndAnother_data()
 void TestStalled::hungEditorAndAnother()
 {
     QFETCH(QString, command);
+    QFETCH(int, presses);
     auto* action = getActions()->findChild<QAction*>(command);
     QVERIFY(action);
     QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
@@ -149,9 +151,11 @@ void TestStalled::hungEditorAndAnother()
 
     // The program is asked without holding the interface: no answer can come before the question
     // times out, so the command returns first.
-    action->trigger();
+    for (int i = 0; i < presses; ++i)
+        action->trigger();
     QVERIFY(messages.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QVERIFY(buscommands::waitHeld([this] { return messages.size() == 1; }, 30, 10000));
     QVERIFY2(messages.first().contains(QLatin1String("not responding")), qPrintable(messages.first()));
     QVERIFY(!shownWriter());
     QVERIFY(follows(desktop.editor));
