@@ -41,6 +41,7 @@ private slots:
     void stoppedForAMomentKeepsItsEditor();
     void hungEditorAndAnother_data();
     void hungEditorAndAnother();
+    void focusWhileStoppedIsTakenWhenItAnswers_data();
     void focusWhileStoppedIsTakenWhenItAnswers();
     // Last: the first editor does not come back.
     void stalledProgramThatEndsLosesItsEditor();
@@ -154,7 +155,12 @@ void TestStalled::hungEditorAndAnother()
     for (int i = 0; i < presses; ++i)
         action->trigger();
     QVERIFY(messages.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(messages.size() == 1,
+                              qPrintable(QStringLiteral("%1 messages, editor followed %2, writer shown %3")
+                                             .arg(messages.size())
+                                             .arg(follows(desktop.editor))
+                                             .arg(shownWriter() != nullptr)),
+                              10000);
     QVERIFY(buscommands::waitHeld([this] { return messages.size() == 1; }, 30, 10000));
     QVERIFY2(messages.first().contains(QLatin1String("not responding")), qPrintable(messages.first()));
     QVERIFY(!shownWriter());
@@ -170,21 +176,39 @@ void TestStalled::hungEditorAndAnother()
     QCOMPARE(messages.size(), 1);
 }
 
-// The focus goes to the stopped program's window; it reports the focus once it runs again, maybe
-// after it was held to be stalled, and is followed then.
+void TestStalled::focusWhileStoppedIsTakenWhenItAnswers_data()
+{
+    QTest::addColumn<bool>("stalledFirst");
+    // It reports the focus once it runs again, while it is held to be stalled.
+    QTest::newRow("focus into a stalled program") << true;
+    // It stops right after it reported the focus, before the focus is taken here.
+    QTest::newRow("stopped right after the focus") << false;
+}
+
+// The focus goes to a stopped program's window: the editor followed stays until the program answers,
+// and the focus is taken then.
 void TestStalled::focusWhileStoppedIsTakenWhenItAnswers()
 {
+    QFETCH(bool, stalledFirst);
     QVERIFY(buscommands::focusUntil(desktop.editorWindow, [this] { return follows(desktop.editor); }));
     const HWND first = getEditorManager()->getActiveEditorParam()->hwnd;
     QVERIFY(buscommands::focusUntil(secondWindow, [this] { return follows(second); }));
-    signalFirst(SIGSTOP);
-    // Nothing asks a program that is not followed; a command's question settles it.
-    bool hung = false;
-    AskHungAppWindow(first, [&hung](BOOL answer) { hung = answer; });
-    QTRY_VERIFY_WITH_TIMEOUT(hung, 10000);
-    QVERIFY(IsHungAppWindow(first));
-    QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), desktop.editorWindow}));
-    QVERIFY(follows(second));
+    QVERIFY(buscommands::waitHeld([this] { return follows(second); }, 5, 5000));
+    if (stalledFirst) {
+        signalFirst(SIGSTOP);
+        // Nothing asks a program that is not followed; a command's question settles it.
+        bool hung = false;
+        AskHungAppWindow(first, [&hung](BOOL answer) { hung = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(hung, 10000);
+        QVERIFY(IsHungAppWindow(first));
+        QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), desktop.editorWindow}));
+    } else {
+        QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), desktop.editorWindow}));
+        // No event loop meanwhile: the focus reaches us while the program stops.
+        QThread::msleep(50);
+        signalFirst(SIGSTOP);
+    }
+    QVERIFY2(buscommands::waitHeld([this] { return follows(second); }, 30, 10000), "the followed editor was dropped");
     signalFirst(SIGCONT);
     QTRY_VERIFY_WITH_TIMEOUT(follows(desktop.editor), 10000);
     QVERIFY(!IsHungAppWindow(first));

@@ -10,6 +10,7 @@
 
 #include "actions.h"
 #include "clientfixture.h"
+#include "waitfor.h"
 #include "desktopfixture.h"
 #include "contextshow.h"
 #include "dialogfloat.h"
@@ -161,8 +162,9 @@ void TestDesktopX::writingWindowKeepsItsPlace()
     for (int opening = 0; opening < 5; ++opening) {
         DialogWriter writer;
         writer.show();
-        QTRY_VERIFY_WITH_TIMEOUT(framed(&writer), 20000);
-        QCoreApplication::processEvents();
+        // Qt learns where the window manager put the window some time after the frame is there.
+        QVERIFY(waitHeld([&writer] { return framed(&writer) && placedAt(&writer) == writer.geometry().topLeft(); }, 10,
+                         20000));
         const QPoint at = writer.geometry().topLeft();
         if (opening == 0)
             first = at;

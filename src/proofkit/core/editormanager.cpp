@@ -1,6 +1,7 @@
 #include "editormanager.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include "checkerclient.h"
@@ -92,9 +93,36 @@ void EditorManager::threadWinEvent(void* hWinEventHook, ulong event, void* hwnd,
 
 void EditorManager::focusTimer()
 {
-    WinEventRecord record;
+    if (pendingFocus.event != EVENT_OBJECT_FOCUS)
+        return;
+    // Taken before examining: a tracker or receiver that spins an event loop must not see the same
+    // event examined again from a nested timer.
+    const WinEventRecord record = pendingFocus;
+    pendingFocus = emptyRecord;
+    whenFocusAnswers(record);
+}
+
+void EditorManager::whenFocusAnswers(const WinEventRecord& record)
+{
+    // A program that stopped right after it reported the focus would hold each look the trackers
+    // take for the bus's time-out, and then be taken for no editor: it is asked first, and again
+    // while it does not answer. The editor followed meanwhile stays.
+    const quint64 asked = ++focusesAsked;
+    QPointer<EditorManager> self(this);
+    AskHungAppWindow(record.hwnd, [self, asked, record](BOOL hung) {
+        if (!self || asked != self->focusesAsked || self->pendingFocus.event == EVENT_OBJECT_FOCUS)
+            return;
+        if (hung)
+            QTimer::singleShot(0, self, [self, record] { self->whenFocusAnswers(record); });
+        else
+            self->takeFocus(record);
+    });
+}
+
+void EditorManager::takeFocus(const WinEventRecord& record)
+{
     IAccessiblePtr acc;
-    if (!takePending(pendingFocus, EVENT_OBJECT_FOCUS, record, acc))
+    if (!accessibleOfEvent(record, acc))
         return;
 
     auto param = QSharedPointer<EditorParam>::create();
@@ -133,7 +161,11 @@ bool EditorManager::takePending(WinEventRecord& pending, DWORD event, WinEventRe
     // event examined again from a nested timer.
     record = pending;
     pending = emptyRecord;
+    return accessibleOfEvent(record, acc);
+}
 
+bool EditorManager::accessibleOfEvent(const WinEventRecord& record, IAccessiblePtr& acc)
+{
     VARIANT child;
     const HRESULT hr = AccessibleObjectFromEvent(record.hwnd, static_cast<DWORD>(record.idObject),
                                                  static_cast<DWORD>(record.idChild), &acc, &child);

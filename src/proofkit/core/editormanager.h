@@ -72,6 +72,11 @@ private:
     // Moves the pending record of the event into record and gets its accessible object; false when
     // nothing is pending or the object cannot be had.
     bool takePending(WinEventRecord& pending, DWORD event, WinEventRecord& record, IAccessiblePtr& acc);
+    // The accessible object of the event; false when it cannot be had.
+    bool accessibleOfEvent(const WinEventRecord& record, IAccessiblePtr& acc);
+    // Takes the focus once its program answers, unless another focus comes first.
+    void whenFocusAnswers(const WinEventRecord& record);
+    void takeFocus(const WinEventRecord& record);
     void emitWinEvent(const IAccessiblePtr& acc, const WinEventRecord& record, bool focusChanged);
 
     ClientHelper* activeHelper = nullptr;
@@ -83,6 +88,8 @@ private:
     QTimer* locationEventTimer = nullptr;
     QTimer* editorWatchTimer = nullptr;
     WinEventRecord pendingFocus;
+    // Counts the focus events whose program was asked whether it answers: only the last is taken.
+    quint64 focusesAsked = 0;
     WinEventRecord pendingLocation;
     const WinEventRecord emptyRecord;
     EventThread* eventThread = nullptr;

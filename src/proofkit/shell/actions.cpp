@@ -541,16 +541,13 @@ void Actions::showPageInWriter()
 void Actions::whenAnswering(const QSharedPointer<EditorParam>& editor, std::function<void()> then)
 {
     const quint64 asked = ++commandsAsked;
-    const HWND hwnd = editor->hwnd;
     QPointer<Actions> self(this);
-    AskHungAppWindow(hwnd, [self, asked, hwnd, then](BOOL hung) {
-        // A later command took its place, or the user went on to another editor meanwhile.
+    AskHungAppWindow(editor->hwnd, [self, asked, then](BOOL hung) {
+        // A later command took its place.
         if (!self || asked != self->commandsAsked)
             return;
-        EditorManager* manager = getEditorManager();
-        const QSharedPointer<EditorParam> now = manager ? manager->getActiveEditorParam() : nullptr;
-        if (!now || now->hwnd != hwnd)
-            return;
+        // The editor followed may have changed meanwhile, also because its program stopped; the
+        // command then acts on what is followed now, as a press now would.
         if (hung)
             self->sayEditorHangs();
         else

@@ -128,7 +128,7 @@ private:
     // Opens a writing window with the tracked editor's page.
     void showPageInWriter();
     // Runs the command once the editor's program has answered, at once when it answers at once; the
-    // user is told when it does not. Dropped when a later command or another editor comes first.
+    // user is told when it does not. Dropped when a later command comes first.
     void whenAnswering(const QSharedPointer<EditorParam>& editor, std::function<void()> then);
     // Whether the editor's program is known not to answer now; the user is told so.
     bool editorHangs(const QSharedPointer<EditorParam>& editor);
