@@ -233,14 +233,15 @@ void TestWordPlaces::listLookFollowsTheText()
     QVERIFY(groupLive(list, QStringLiteral("他门")));
 
     desk.select(0);
-    QVERIFY(chooseSuggestion(shownWindow<ContextShow>(), QStringLiteral("他门"), 0));
+    ContextShow* popup = shownWindow<ContextShow>();
+    QVERIFY(chooseSuggestion(popup, QStringLiteral("他门"), 0));
     desk.settle();
     // Struck as soon as its last place is corrected, without a click on it; the other stays live.
     QVERIFY(!groupLive(list, QStringLiteral("他门")));
     QVERIFY(groupLive(list, QStringLiteral("以经")));
 
     if (undo == QStringLiteral("popup"))
-        clickButton(shownWindow<ContextShow>(), "btnUndo");
+        clickButton(popup, "btnUndo");
     else
         typeAt(desk, QStringLiteral("0:2:他门"));
     desk.settle();
