@@ -459,7 +459,7 @@ void AtspiDesktop::suspect(AtspiAccessible* accessible, HWND hwnd)
     askStateLater(accessible, stallMs, [this, hwnd, program](Reply reply, bool defunct) {
         probing.erase(program);
         heard(program, reply);
-        if (reply != Reply::NoAnswer && (reply == Reply::Gone || defunct) && hwnd)
+        if ((reply == Reply::Gone || defunct) && hwnd)
             drop(hwnd);
     });
 }
@@ -479,7 +479,6 @@ void AtspiDesktop::heard(const std::string& program, Reply reply)
     g_source_set_callback(idle, runPosted, new std::function<void()>([this, program] {
         if (deferredFocus && programOf(deferredFocus.get()) == program && !quiet(deferredFocus.get())) {
             const BusRef waiting = std::move(deferredFocus);
-            deferredFocus = BusRef();
             focusMoved(waiting.get());
         }
     }), deletePosted);
